@@ -1,0 +1,38 @@
+#pragma once
+
+#include <utility>
+
+// One open file descriptor of the system, closed with its owner. Locks are open-file-description
+// locks where the system has them, so closing another descriptor of the same file (SQLite does)
+// never drops them.
+class FileDescriptor
+{
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(FileDescriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    bool isValid() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+
+    // Locks the whole file and beyond (where SQLite keeps its lock bytes) without waiting:
+    // shared keeps writers out, exclusive everyone. 0, or the system's error number.
+    int lock(bool exclusive) const;
+    // Closes now; 0, or the error the close reported (a write may not have reached the file).
+    int close() noexcept;
+    void reset(int fd = -1) noexcept;
+
+private:
+    int m_fd = -1;
+};
