@@ -1,26 +1,31 @@
 #!/usr/bin/env bash
 # The project's two commands:
-#   tools/dev.sh run    install what is missing, build, and start Tornevi
-#   tools/dev.sh test   install what is missing, build, and run every test (also under ASan/UBSan),
-#                       then each fuzz target briefly
+#   tools/dev.sh run    install what building and running need, build the program alone, start it
+#   tools/dev.sh test   install the rest as well, build everything, and run every test (also under
+#                       ASan/UBSan), then each fuzz target briefly
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
+# What building the program and running it need.
+run_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl1-mesa-dev
-    libsqlite3-dev libxcb1-dev fonts-wine libbenchmark-dev
-    xvfb xauth openbox x11-utils wmctrl xdotool weston qt6-wayland
+    qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libsqlite3-dev libxcb1-dev
+    # loaded at run time: the Tahoma clone, Qt's Hungarian translations, Wayland sessions
+    fonts-wine qt6-translations-l10n qt6-wayland
+)
+# What only the tests, the benchmarks and the fuzzers need.
+test_packages=(
+    libbenchmark-dev hyperfine
+    xvfb xauth openbox x11-utils wmctrl xdotool weston
     dbus-daemon dbus-session-bus-common at-spi2-core libglib2.0-bin
-    hyperfine
     clang libclang-rt-14-dev
     # the package and its checks, and the Windows resource compiler for checking Tornevi.rc
-    desktop-file-utils appstream lintian dpkg-dev file libxml2-utils binutils-mingw-w64-x86-64
+    desktop-file-utils appstream lintian dpkg-dev file man-db libxml2-utils binutils-mingw-w64-x86-64
 )
 
 install_missing() {
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -31,21 +36,26 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# build <preset> [target]
 build() {
     cmake --preset "$1" >/dev/null
-    cmake --build --preset "$1"
+    if [ $# -gt 1 ]; then
+        cmake --build --preset "$1" --target "$2"
+    else
+        cmake --build --preset "$1"
+    fi
 }
 
 case "${1:-}" in
 run)
-    install_missing
-    build default
+    install_missing "${run_packages[@]}"
+    build default Tornevi
     # The program writes its working copy into the current directory.
     cd build/default
     exec ./app/Tornevi
     ;;
 test)
-    install_missing
+    install_missing "${run_packages[@]}" "${test_packages[@]}"
     build default
     ctest --preset default -j2
     build asan
