@@ -12,6 +12,8 @@ run_packages=(
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev libsqlite3-dev libxcb1-dev
     # loaded at run time: the Tahoma clone, Qt's Hungarian translations, Wayland sessions
     fonts-wine qt6-translations-l10n qt6-wayland
+    # cpack's Debian package reads each installed file's type
+    file
 )
 # What only the tests, the benchmarks and the fuzzers need.
 test_packages=(
@@ -24,7 +26,7 @@ test_packages=(
     acl bindfs fuse3
     clang libclang-rt-14-dev clang-tidy
     # the package and its checks, and the Windows resource compiler for checking Tornevi.rc
-    desktop-file-utils appstream lintian dpkg-dev file man-db libxml2-utils binutils-mingw-w64-x86-64
+    desktop-file-utils appstream lintian dpkg-dev man-db libxml2-utils binutils-mingw-w64-x86-64
 )
 
 install_missing() {

@@ -10,6 +10,57 @@
 #include <QShowEvent>
 
 #include <QKeyEvent>
+#include <QSignalBlocker>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+// QLineEdit's undo history keeps a 16-byte entry for every character an edit removes or inserts,
+// without limit: each paste of a long clipboard over the phrase kept a megabyte. Ordinary typing
+// stays undoable up to this many characters; a longer edit is kept alone.
+constexpr qsizetype EditHistoryChars = 4096;
+
+// How one text became another: the common start, then the characters removed and inserted.
+struct Change
+{
+    qsizetype at = 0;
+    qsizetype removed = 0;
+    qsizetype inserted = 0;
+};
+
+Change changeBetween(const QString &before, const QString &after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    const qsizetype head = std::mismatch(before.cbegin(), before.cbegin() + shorter, after.cbegin()).first - before.cbegin();
+    const qsizetype tail = std::mismatch(before.crbegin(), before.crbegin() + (shorter - head), after.crbegin()).first
+                           - before.crbegin();
+    return {head, before.size() - head - tail, after.size() - head - tail};
+}
+
+// The cursor and selection, put back after setText() has moved them.
+struct Caret
+{
+    int position;
+    int start;
+    int length;
+};
+
+Caret caretOf(const QLineEdit *box)
+{
+    return {box->cursorPosition(), box->selectionStart(), box->selectionLength()};
+}
+
+void restoreCaret(QLineEdit *box, Caret caret)
+{
+    if (caret.length == 0)
+        box->setCursorPosition(caret.position);
+    else if (caret.position == caret.start)   // selected backwards
+        box->setSelection(caret.start + caret.length, -caret.length);
+    else
+        box->setSelection(caret.start, caret.length);
+}
+} // namespace
 
 SearchPage::SearchPage(QWidget *parent) : DeferredPage(parent), ui(std::make_unique<Ui::SearchPage>())
 {
@@ -27,8 +78,9 @@ void SearchPage::createContents()
     fitLabels();
     applyGlyphs();
     connectButtons();
+    trackPhraseEdits();
     if (m_phraseCleared)
-        ui->Edit1->clear();
+        clearPhraseBox();
     if (m_hitCount >= 0)
         showHitCount(m_hitCount);
 }
@@ -82,7 +134,15 @@ void SearchPage::clearPhrase()
         m_phraseCleared = true;
         return;
     }
-    ui->Edit1->clear();
+    clearPhraseBox();
+}
+
+// setText() rather than clear(), which keeps the text it removes in the undo history: an undo
+// would bring back the form's placeholder or the phrase the reset took away.
+void SearchPage::clearPhraseBox()
+{
+    ui->Edit1->setText(QString());
+    m_editedChars = 0;
 }
 
 void SearchPage::showHitCount(int count)
@@ -111,6 +171,8 @@ void SearchPage::ask(const std::function<bool()> &request, Phrase phrase)
     // Only once the query is open again: a failed reset keeps the phrase.
     if (phrase == Phrase::Clear)
         clearPhrase();
+    else
+        forgetPhraseEdits();
     showHitCount(m_store->query()->recordCount());
     emit listPageWanted();
     running.finish();
@@ -127,4 +189,68 @@ void SearchPage::BitBtn2Click()
 {
     if (m_store)
         ask([this] { return m_store->showAll(); }, Phrase::Clear);
+}
+
+void SearchPage::trackPhraseEdits()
+{
+    QLineEdit *box = ui->Edit1;
+    m_phrase = box->text();
+    connect(box, &QLineEdit::selectionChanged, this, [this] { m_selected = ui->Edit1->selectionLength(); });
+    // textEdited comes before textChanged, so the edit is measured against the text before it.
+    connect(box, &QLineEdit::textEdited, this, &SearchPage::phraseEdited);
+    connect(box, &QLineEdit::textChanged, this, [this](const QString &text) { m_phrase = text; });
+}
+
+void SearchPage::phraseEdited(const QString &text)
+{
+    // An undo takes nothing into the history: it leaves the edit there to be redone.
+    if (ui->Edit1->isRedoAvailable())
+        return;
+    // A paste over the same text changes nothing visible, yet the history took in the whole
+    // selection twice: removed and inserted again.
+    const qsizetype removed = std::max(changeBetween(m_phrase, text).removed, m_selected);
+    m_editedChars += removed + (text.size() - m_phrase.size() + removed);
+    m_beforeLastEdit = m_phrase;
+    if (m_editedChars > EditHistoryChars && !m_cutPending) {
+        m_cutPending = true;
+        // Once the box has finished its own change.
+        QMetaObject::invokeMethod(this, &SearchPage::keepOnlyLastEdit, Qt::QueuedConnection);
+    }
+}
+
+// setText() empties the history; the latest edit is then made again as one edit, so that one
+// undo still takes it back and nothing older is kept.
+void SearchPage::keepOnlyLastEdit()
+{
+    m_cutPending = false;
+    if (m_editedChars <= EditHistoryChars)
+        return;   // a search or the reset has emptied the history meanwhile
+    QLineEdit *box = ui->Edit1;
+    const QString after = box->text();
+    const Change change = changeBetween(m_beforeLastEdit, after);
+    const Caret caret = caretOf(box);
+    {
+        // The box ends with the text it has; those who follow it see no change on the way.
+        const QSignalBlocker quiet(box);
+        box->setText(m_beforeLastEdit);
+        box->setSelection(int(change.at), int(change.removed));
+        box->insert(after.mid(change.at, change.inserted));
+        restoreCaret(box, caret);
+    }
+    m_selected = box->selectionLength();
+    m_editedChars = change.removed + change.inserted;
+}
+
+// After a search the phrase stays for the next one, its history does not.
+void SearchPage::forgetPhraseEdits()
+{
+    QLineEdit *box = ui->Edit1;
+    if (box->isUndoAvailable() || box->isRedoAvailable()) {
+        const Caret caret = caretOf(box);
+        const QSignalBlocker quiet(box);
+        box->setText(box->text());
+        restoreCaret(box, caret);
+    }
+    m_selected = box->selectionLength();
+    m_editedChars = 0;
 }

@@ -46,9 +46,20 @@ private:
     // Runs a search or a reset on the store and shows its hits: the count, then the list page.
     enum class Phrase { Keep, Clear };
     void ask(const std::function<bool()> &request, Phrase phrase);
+    // The phrase box's undo history, kept bounded.
+    void clearPhraseBox();
+    void trackPhraseEdits();
+    void phraseEdited(const QString &text);
+    void keepOnlyLastEdit();
+    void forgetPhraseEdits();
 
     std::unique_ptr<Ui::SearchPage> ui;
     bool m_phraseCleared = false;
     int m_hitCount = -1;
     QPointer<PoemStore> m_store;
+    QString m_phrase;          // the box's text; while an edit is reported, the text before it
+    QString m_beforeLastEdit;
+    qsizetype m_selected = 0;  // the box's selection, which the next edit replaces
+    qsizetype m_editedChars = 0;   // characters the history has taken in since it was last cut
+    bool m_cutPending = false;
 };

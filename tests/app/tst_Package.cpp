@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,7 +42,7 @@ private slots:
     void installedProgramAnswersItsOptions();
     void dependencies_data();
     void dependencies();
-    void sqliteIsADependencyOnlyWhenLoaded();
+    void neededLibrariesAreTheDependencies();
     void lintianFindsNothing();
     void packagedProgramIsHardened();
     void installedProgramSearchesOnlySystemLibraries();
@@ -525,6 +526,8 @@ void tst_Package::dependencies_data()
     QTest::newRow("Qt GUI, from shlibdeps") << "libqt6gui6";
     QTest::newRow("Qt core, from shlibdeps") << "libqt6core6";
     QTest::newRow("C++ library, from shlibdeps") << "libstdc++6";
+    if (!TORNEVI_STATIC_SQLITE)
+        QTest::newRow("SQLite, from shlibdeps") << "libsqlite3-0";
     QTest::newRow("the Tahoma clone, loaded at run time") << "fonts-wine";
     QTest::newRow("Qt's Hungarian translations, loaded at run time") << "qt6-translations-l10n";
 }
@@ -549,16 +552,48 @@ void tst_Package::dependencies()
         QVERIFY2(!name.endsWith(QLatin1String("-dev")), qPrintable(name));
 }
 
-// SQLite is linked into the program where its static library is installed: then the package must
-// not ask for the shared one, and where the program does load it, the package must.
-void tst_Package::sqliteIsADependencyOnlyWhenLoaded()
+// dpkg-shlibdeps and the link agree: every library the program loads is named in Depends by the
+// package that holds it (SQLite's too, unless it is linked in), and every library package there
+// is one that the program loads.
+void tst_Package::neededLibrariesAreTheDependencies()
 {
-    const Result dynamic = run(QStringLiteral("readelf"), {QStringLiteral("-d"), installed(QStringLiteral("usr/bin/Tornevi"))});
+    const Result dynamic = run(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral("-W"),
+                                                           installed(QStringLiteral("usr/bin/Tornevi"))});
     QCOMPARE(dynamic.exitCode, 0);
-    const bool loaded = dynamic.out.contains(QLatin1String("[libsqlite3.so"));
+    static const QRegularExpression needed(QStringLiteral("\\(NEEDED\\)\\s+Shared library: \\[([^\\]]+)\\]"));
+    QStringList sonames;
+    for (auto it = needed.globalMatch(dynamic.out); it.hasNext();)
+        sonames << it.next().captured(1);
+    QCOMPARE(sonames.contains(QLatin1String("libsqlite3.so.0")), !TORNEVI_STATIC_SQLITE);
+
+    // The library of that name for the program's architecture, and the package that installed it.
+    const Result multiarch = run(QStringLiteral("dpkg-architecture"), {QStringLiteral("-qDEB_HOST_MULTIARCH")});
+    QCOMPARE(multiarch.exitCode, 0);
+    QSet<QString> loaded;
+    for (const QString &soname : std::as_const(sonames)) {
+        const Result owner = run(QStringLiteral("dpkg-query"), {QStringLiteral("-S"),
+                                 QStringLiteral("*/%1/%2").arg(multiarch.out.trimmed(), soname)});
+        QVERIFY2(owner.exitCode == 0, qPrintable(soname + QLatin1Char(' ') + owner.err));
+        QSet<QString> packages;
+        for (const QString &line : owner.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            if (!line.startsWith(QLatin1String("diversion ")))
+                for (const QString &package : line.section(QStringLiteral(": "), 0, 0).split(QStringLiteral(", ")))
+                    packages << package.section(QLatin1Char(':'), 0, 0);
+        QVERIFY2(packages.size() == 1, qPrintable(soname + QLatin1String(": ") + owner.out));
+        loaded += packages;
+    }
+
     const QStringList names = dependencyNames();
     QVERIFY(!names.isEmpty());
-    QVERIFY2(names.contains(QLatin1String("libsqlite3-0")) == loaded, qPrintable(names.join(QLatin1String(", "))));
+    QSet<QString> depended(names.cbegin(), names.cend());
+    // Loaded at run time as files, not linked.
+    depended.remove(QStringLiteral("fonts-wine"));
+    depended.remove(QStringLiteral("qt6-translations-l10n"));
+    QStringList missing(loaded.cbegin(), loaded.cend()), extra(depended.cbegin(), depended.cend());
+    missing.removeIf([&](const QString &package) { return depended.contains(package); });
+    extra.removeIf([&](const QString &package) { return loaded.contains(package); });
+    QVERIFY2(missing.isEmpty(), qPrintable(QLatin1String("loaded, not in Depends: ") + missing.join(QLatin1String(", "))));
+    QVERIFY2(extra.isEmpty(), qPrintable(QLatin1String("in Depends, not loaded: ") + extra.join(QLatin1String(", "))));
 }
 
 void tst_Package::lintianFindsNothing()

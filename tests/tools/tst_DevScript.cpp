@@ -20,7 +20,8 @@ private slots:
 namespace {
 // Needed to build the program and to run it.
 const QStringList RunPackages{QStringLiteral("build-essential"), QStringLiteral("cmake"), QStringLiteral("ninja-build"), QStringLiteral("qt6-base-dev"), QStringLiteral("libsqlite3-dev"),
-                              QStringLiteral("libxcb1-dev"), QStringLiteral("fonts-wine"), QStringLiteral("qt6-translations-l10n")};
+                              QStringLiteral("libxcb1-dev"), QStringLiteral("fonts-wine"), QStringLiteral("qt6-translations-l10n"),
+                              QStringLiteral("file")};
 // Needed only by the tests, the benchmarks, the fuzzers and the package's checks.
 const QStringList TestOnlyPackages{QStringLiteral("clang"), QStringLiteral("libclang-rt-14-dev"), QStringLiteral("binutils-mingw-w64-x86-64"), QStringLiteral("weston"), QStringLiteral("lintian"),
                                    QStringLiteral("hyperfine"), QStringLiteral("xvfb"), QStringLiteral("openbox"), QStringLiteral("xdotool"), QStringLiteral("appstream"), QStringLiteral("desktop-file-utils"),

@@ -7,6 +7,7 @@
 #include "SqliteConnection.h"
 #include "TorneviApplication.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -43,6 +44,8 @@ private slots:
     void waitPointer();
     void keys_data();
     void keys();
+    void editHistory_data();
+    void editHistory();
 
 private:
     template<typename T> T *child(const char *name) const;
@@ -74,6 +77,9 @@ void tst_SearchPage::initTestCase()
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     QCOMPARE(counter(), QStringLiteral("89"));
     QCOMPARE(m_probe->messages(), QStringList());
+    // Emptied at start-up: an undo must not bring back the form's placeholder text.
+    QCOMPARE(phraseBox()->text(), QString());
+    QVERIFY(!phraseBox()->isUndoAvailable());
 }
 
 void tst_SearchPage::cleanupTestCase()
@@ -457,6 +463,61 @@ void tst_SearchPage::keys()
     // The list comes to the front, and the focus leaves the button for the grid.
     QCOMPARE(pages()->currentIndex(), 0);
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("DBGrid1"));
+}
+
+void tst_SearchPage::editHistory_data()
+{
+    QTest::addColumn<QString>("typed");     // into the emptied box
+    QTest::addColumn<int>("pasted");        // characters pasted after it, 0 for none
+    QTest::addColumn<QString>("button");    // pressed then, or none
+    QTest::addColumn<QStringList>("undone");   // the phrase after one Ctrl+Z and after another
+
+    QTest::newRow("typed letters can be undone") << "tenger" << 0 << "" << QStringList{u""_s, u""_s};
+    QTest::newRow("nothing to undo after a search") << "tenger" << 0 << "BitBtn1" << QStringList{u"tenger"_s, u"tenger"_s};
+    QTest::newRow("nothing to undo after the reset") << "tenger" << 0 << "BitBtn2" << QStringList{u""_s, u""_s};
+    QTest::newRow("a long paste is undone, nothing before it") << "ab" << 35000 << "" << QStringList{u"ab"_s, u"ab"_s};
+    // The refused phrase stays for mending, and the paste that made it too long can be undone.
+    QTest::newRow("a search SQLite refuses keeps the paste undoable")
+        << "ab" << 49999 << "BitBtn1" << QStringList{u"ab"_s, u"ab"_s};
+}
+
+// The box's undo history stays bounded: each paste of a long clipboard kept a megabyte in it.
+void tst_SearchPage::editHistory()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, pasted);
+    QFETCH(QString, button);
+    QFETCH(QStringList, undone);
+    reset();
+    showSearchPage();
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QLineEdit *box = phraseBox();
+    box->setFocus(Qt::MouseFocusReason);
+    QVERIFY(!box->isUndoAvailable());
+
+    QTest::keyClicks(box, typed);
+    if (pasted > 0) {
+        QGuiApplication::clipboard()->setText(QString(pasted, QLatin1Char('x')));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text().size(), typed.size() + pasted);
+    }
+    QCoreApplication::processEvents();
+    m_probe->clear();
+    if (!button.isEmpty()) {
+        QTest::mouseClick(child<QPushButton>(qPrintable(button)), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        showSearchPage();
+        box->setFocus(Qt::MouseFocusReason);
+    }
+    QStringList seen;
+    for (int i = 0; i < 2; ++i) {
+        QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        seen << box->text();
+    }
+    QCOMPARE(seen, undone);
+    m_probe->clear();
 }
 
 int main(int argc, char *argv[])
