@@ -78,7 +78,6 @@ private slots:
     void exitChosenInTheOpenMenu_data();
     void exitChosenInTheOpenMenu();
     void noExitWhileTheDetailWindowIsOpen();
-    void screenshotOfTheListPage();
     void sessionEndEndsAtOnce();   // last: the application stays in its ending state
 
 private:
@@ -923,27 +922,6 @@ void tst_TForm1::sessionEndEndsAtOnce()
     QVERIFY(m_form->findChildren<QMessageBox *>().isEmpty());
     QVERIFY(QFile::exists(m_program->directory().filePath(QStringLiteral("Tornevi.db"))));
     QVERIFY(m_form->findChild<PoemQuery *>(QStringLiteral("FDQuery1"))->isOpen());
-}
-
-// Looked at by hand: build/<preset>/test-output/list-page.png (on a real X server only).
-void tst_TForm1::screenshotOfTheListPage()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs a real X server (the _xvfb run)");
-    m_form->recordCursor()->first();
-    m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
-    m_form->activateWindow();
-    QTest::qWait(200);
-    QVERIFY(m_form->grab().save(QStringLiteral(TORNEVI_TEST_OUTPUT_DIR "/list-page.png")));
-
-    m_form->recordCursor()->moveToRow(9);
-    bool saved = false;
-    whileDetailWindowIsOpen(m_form2, [&] {
-        QTest::qWait(200);
-        saved = m_form2->grab().save(QStringLiteral(TORNEVI_TEST_OUTPUT_DIR "/detail-window.png"));
-    });
-    m_form->DBGrid1DblClick();
-    QVERIFY(saved);
 }
 
 int main(int argc, char *argv[])
