@@ -144,6 +144,9 @@ private:
     DbGrid *grid() const { return m_form->findChild<DbGrid *>(QStringLiteral("DBGrid1")); }
     QAccessibleTableInterface *table() const;
     void search(const QString &phrase);
+    // Every poem in the list page, the given record current, the bus listening: the grid's table
+    // as the bus shows it, or a null node with the reason in the reader's error().
+    AtspiReader::Node listOnTheBus(int recNo);
 
     std::unique_ptr<ProgramInFreshDirectory> m_program;
     TForm1 *m_form = nullptr;
@@ -205,6 +208,16 @@ void tst_Accessibility::search(const QString &phrase)
 {
     m_form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(phrase);
     m_form->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+}
+
+AtspiReader::Node tst_Accessibility::listOnTheBus(int recNo)
+{
+    if (!m_bus.listen())
+        return {};
+    m_form->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
+    currentRecordOf(*m_form)->setRecNo(recNo);
+    return m_bus.find(m_bus.application(), QStringLiteral("table"), QStringLiteral("Versek"));
 }
 
 void tst_Accessibility::controlsHaveRolesAndNames_data()
@@ -840,13 +853,9 @@ void tst_Accessibility::statusBarPanels()
 void tst_Accessibility::busReadsTheGridAsATable()
 {
     const auto bridge = noticesGoToTheBridge();
-    QVERIFY2(m_bus.listen(), qPrintable(m_bus.error()));
     const auto query = currentRecordOf(*m_form);
-    m_form->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();   // every poem
-    m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
-    query->first();
-    const AtspiReader::Node table = m_bus.find(m_bus.application(), QStringLiteral("table"), QStringLiteral("Versek"));
-    QVERIFY2(!table.isNull(), "no table named Versek on the bus");
+    const AtspiReader::Node table = listOnTheBus(1);
+    QVERIFY2(!table.isNull(), qPrintable(m_bus.error()));
     QCOMPARE(m_bus.rowCount(table), 89);
     QCOMPARE(m_bus.columnCount(table), 1);
     for (int row : {0, 1, 40, 88}) {
@@ -874,13 +883,9 @@ void tst_Accessibility::busReadsTheGridAsATable()
 void tst_Accessibility::busPressActionOfACellOpensThePoem()
 {
     const auto bridge = noticesGoToTheBridge();
-    QVERIFY2(m_bus.listen(), qPrintable(m_bus.error()));
     const auto query = currentRecordOf(*m_form);
-    m_form->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();   // every poem
-    m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
-    query->setRecNo(3);
-    const AtspiReader::Node table = m_bus.find(m_bus.application(), QStringLiteral("table"), QStringLiteral("Versek"));
-    QVERIFY(!table.isNull());
+    const AtspiReader::Node table = listOnTheBus(3);
+    QVERIFY2(!table.isNull(), qPrintable(m_bus.error()));
     const AtspiReader::Node cell = m_bus.cellAt(table, 6, 0);
     QCOMPARE(m_bus.actionNames(cell), QStringList{QAccessibleActionInterface::pressAction()});
     const QString title = m_bus.name(cell);
@@ -912,12 +917,9 @@ void tst_Accessibility::busCarriesTheAnnouncements()
 {
     QFETCH(QString, way);
     const auto bridge = noticesGoToTheBridge();
-    QVERIFY2(m_bus.listen(), qPrintable(m_bus.error()));
     const auto query = currentRecordOf(*m_form);
     auto *pages = m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-    m_form->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();   // every poem
-    pages->setCurrentIndex(0);
-    query->setRecNo(3);
+    QVERIFY2(!listOnTheBus(3).isNull(), qPrintable(m_bus.error()));
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form));
     const auto heard = [this](const QString &detail, const QString &role) {

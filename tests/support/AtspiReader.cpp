@@ -207,6 +207,7 @@ AtspiReader::Node AtspiReader::find(const Node &from, const QString &role, const
         if (roleName(node) != QLatin1String("table") || role == QLatin1String("cell"))
             pending = children(node) + pending;
     }
+    m_error = QStringLiteral("no %1 named \"%2\" on the bus").arg(role, wanted);
     return {};
 }
 

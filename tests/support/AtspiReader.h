@@ -53,8 +53,9 @@ public:
     QString roleName(const Node &node);
     Node parent(const Node &node);
     QList<Node> children(const Node &node);
-    // The first object, depth first from `from`, with this role name and, unless empty, this name.
-    Node find(const Node &from, const QString &role, const QString &name = {});
+    // The first object, depth first from `from`, with this role name and, unless `wanted` is
+    // empty, that name.
+    Node find(const Node &from, const QString &role, const QString &wanted = {});
     // The AT-SPI state names set on the object, e.g. "focused", "selected", "showing".
     QStringList states(const Node &node);
 
