@@ -147,6 +147,8 @@ private:
     // Every poem in the list page, the given record current, the bus listening: the grid's table
     // as the bus shows it, or a null node with the reason in the reader's error().
     AtspiReader::Node listOnTheBus(int recNo);
+    // Once the detail window is up, notes the title it shows and the current record, and closes it.
+    void closeTheDetailWindowOnceUp(QString &title, int &recNo);
 
     std::unique_ptr<ProgramInFreshDirectory> m_program;
     TForm1 *m_form = nullptr;
@@ -218,6 +220,15 @@ AtspiReader::Node tst_Accessibility::listOnTheBus(int recNo)
     m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
     currentRecordOf(*m_form)->setRecNo(recNo);
     return m_bus.find(m_bus.application(), QStringLiteral("table"), QStringLiteral("Versek"));
+}
+
+void tst_Accessibility::closeTheDetailWindowOnceUp(QString &title, int &recNo)
+{
+    onceModalIsUp<TForm2>(this, [this, &title, &recNo](TForm2 *form2) {
+        title = form2->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+        recNo = currentRecordOf(*m_form)->recNo();
+        form2->close();
+    });
 }
 
 void tst_Accessibility::controlsHaveRolesAndNames_data()
@@ -662,11 +673,7 @@ void tst_Accessibility::cellPressActionOpensThePoem()
 
     QString shown;
     int recordWhileShown = 0;
-    onceModalIsUp<TForm2>(this, [&](TForm2 *form2) {
-        shown = form2->findChild<QLabel *>(QStringLiteral("Label1"))->text();
-        recordWhileShown = query->recNo();
-        form2->close();
-    });
+    closeTheDetailWindowOnceUp(shown, recordWhileShown);
     actions->doAction(QAccessibleActionInterface::pressAction());
     // The tool has its answer at once; the modal window comes up afterwards.
     QVERIFY(!m_form2->isVisible());
@@ -893,11 +900,7 @@ void tst_Accessibility::busPressActionOfACellOpensThePoem()
 
     QString shown;
     int recordWhileShown = 0;
-    onceModalIsUp<TForm2>(this, [&](TForm2 *form2) {
-        shown = form2->findChild<QLabel *>(QStringLiteral("Label1"))->text();
-        recordWhileShown = query->recNo();
-        form2->close();
-    });
+    closeTheDetailWindowOnceUp(shown, recordWhileShown);
     QVERIFY(m_bus.doAction(cell, QAccessibleActionInterface::pressAction()));
     QTRY_COMPARE(shown, title);
     QCOMPARE(recordWhileShown, 7);
