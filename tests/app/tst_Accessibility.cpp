@@ -1,3 +1,4 @@
+#include "AtspiReader.h"
 #include "CurrentRecord.h"
 #include "GridGeometry.h"
 #include "DbGrid.h"
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 // What the program told assistive tools, as the platform bridge would have received it.
@@ -69,6 +72,14 @@ bool sawEvent(QAccessible::Event type, QObject *object, int child = -1)
         if (e.type == type && e.object == object && (child < 0 || e.child == child))
             return true;
     return false;
+}
+
+// The bridge hears Qt's notices only while no update handler takes them first: the in-process
+// collection stops until the returned guard goes.
+auto noticesGoToTheBridge()
+{
+    QAccessible::installUpdateHandler(nullptr);
+    return qScopeGuard([] { QAccessible::installUpdateHandler(collectEvent); });
 }
 
 class AddressCatcher : public QObject
@@ -122,17 +133,29 @@ private slots:
     void aStepInTheOpenWindowIsAnnounced();
     void gridCellsOnScreenHaveTheirPlace();
     void statusBarPanels();
+    // Last: once the bus has a listener, Qt routes every key press through the registry first.
+    void busReadsTheGridAsATable();
+    void busPressActionOfACellOpensThePoem();
+    void busCarriesTheAnnouncements_data();
+    void busCarriesTheAnnouncements();
 
 private:
     QWidget *control(const QString &window, const QString &name) const;
     DbGrid *grid() const { return m_form->findChild<DbGrid *>(QStringLiteral("DBGrid1")); }
     QAccessibleTableInterface *table() const;
     void search(const QString &phrase);
+    // Every poem in the list page, the given record current, the bus listening: the grid's table
+    // as the bus shows it, or a null node with the reason in the reader's error().
+    AtspiReader::Node listOnTheBus(int recNo);
+    // Once the detail window is up, notes the title it shows and the current record, and closes it.
+    void closeTheDetailWindowOnceUp(QString &title, int &recNo);
 
     std::unique_ptr<ProgramInFreshDirectory> m_program;
     TForm1 *m_form = nullptr;
     TForm2 *m_form2 = nullptr;
     AddressCatcher m_catcher;
+    // The same program as a screen reader reads it, over the accessibility bus.
+    AtspiReader m_bus;
 };
 
 void tst_Accessibility::initTestCase()
@@ -148,10 +171,12 @@ void tst_Accessibility::initTestCase()
     QVERIFY(m_form->findChild<PoemQuery *>(QStringLiteral("FDQuery1"))->isOpen());
     // The desktop's accessibility bus switches the bridge on once it has answered.
     QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    QVERIFY2(m_bus.open(), qPrintable(m_bus.error()));
 }
 
 void tst_Accessibility::cleanupTestCase()
 {
+    m_bus.stopListening();
     QAccessible::installUpdateHandler(nullptr);
     for (const char *scheme : {"mailto", "http", "https"})
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
@@ -185,6 +210,25 @@ void tst_Accessibility::search(const QString &phrase)
 {
     m_form->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(phrase);
     m_form->findChild<QPushButton *>(QStringLiteral("BitBtn1"))->click();
+}
+
+AtspiReader::Node tst_Accessibility::listOnTheBus(int recNo)
+{
+    if (!m_bus.listen())
+        return {};
+    m_form->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
+    currentRecordOf(*m_form)->setRecNo(recNo);
+    return m_bus.find(m_bus.application(), QStringLiteral("table"), QStringLiteral("Versek"));
+}
+
+void tst_Accessibility::closeTheDetailWindowOnceUp(QString &title, int &recNo)
+{
+    onceModalIsUp<TForm2>(this, [this, &title, &recNo](TForm2 *form2) {
+        title = form2->findChild<QLabel *>(QStringLiteral("Label1"))->text();
+        recNo = currentRecordOf(*m_form)->recNo();
+        form2->close();
+    });
 }
 
 void tst_Accessibility::controlsHaveRolesAndNames_data()
@@ -629,11 +673,7 @@ void tst_Accessibility::cellPressActionOpensThePoem()
 
     QString shown;
     int recordWhileShown = 0;
-    onceModalIsUp<TForm2>(this, [&](TForm2 *form2) {
-        shown = form2->findChild<QLabel *>(QStringLiteral("Label1"))->text();
-        recordWhileShown = query->recNo();
-        form2->close();
-    });
+    closeTheDetailWindowOnceUp(shown, recordWhileShown);
     actions->doAction(QAccessibleActionInterface::pressAction());
     // The tool has its answer at once; the modal window comes up afterwards.
     QVERIFY(!m_form2->isVisible());
@@ -813,6 +853,126 @@ void tst_Accessibility::statusBarPanels()
     QCOMPARE(clock->text(QAccessible::Name), QStringLiteral("2026. 12. 10. 14:30:00"));
     QVERIFY(sawEvent(QAccessible::NameChanged, clock->object()));
     bar->setPanelText(0, before);
+}
+
+// The grid as the bus shows it: a table named for what it holds, one titled cell per record, the
+// current record's cell selected.
+void tst_Accessibility::busReadsTheGridAsATable()
+{
+    const auto bridge = noticesGoToTheBridge();
+    const auto query = currentRecordOf(*m_form);
+    const AtspiReader::Node table = listOnTheBus(1);
+    QVERIFY2(!table.isNull(), qPrintable(m_bus.error()));
+    QCOMPARE(m_bus.rowCount(table), 89);
+    QCOMPARE(m_bus.columnCount(table), 1);
+    for (int row : {0, 1, 40, 88}) {
+        const AtspiReader::Node cell = m_bus.cellAt(table, row, 0);
+        QVERIFY2(!cell.isNull(), qPrintable(QString::number(row)));
+        QCOMPARE(m_bus.roleName(cell), QStringLiteral("cell"));
+        QCOMPARE(m_bus.name(cell), query->value(row + 1, QStringLiteral("CIM")).toString());
+        QCOMPARE(m_bus.parent(cell), table);
+    }
+    QVERIFY(m_bus.states(m_bus.cellAt(table, 0, 0)).contains(QStringLiteral("selected")));
+
+    query->setRecNo(41);
+    QTRY_VERIFY(m_bus.states(m_bus.cellAt(table, 40, 0)).contains(QStringLiteral("selected")));
+    QVERIFY(!m_bus.states(m_bus.cellAt(table, 0, 0)).contains(QStringLiteral("selected")));
+
+    search(QStringLiteral("nincs-ilyen-szo-a-versekben"));
+    QCOMPARE(m_bus.rowCount(table), 0);
+    QVERIFY(m_bus.cellAt(table, 40, 0).isNull());
+    m_form->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    QCOMPARE(m_bus.rowCount(table), 89);
+    QCOMPARE(m_bus.name(m_bus.cellAt(table, 40, 0)), query->value(41, QStringLiteral("CIM")).toString());
+}
+
+// A screen reader's "activate" goes through the cell's press action on the bus.
+void tst_Accessibility::busPressActionOfACellOpensThePoem()
+{
+    const auto bridge = noticesGoToTheBridge();
+    const auto query = currentRecordOf(*m_form);
+    const AtspiReader::Node table = listOnTheBus(3);
+    QVERIFY2(!table.isNull(), qPrintable(m_bus.error()));
+    const AtspiReader::Node cell = m_bus.cellAt(table, 6, 0);
+    QCOMPARE(m_bus.actionNames(cell), QStringList{QAccessibleActionInterface::pressAction()});
+    const QString title = m_bus.name(cell);
+    QCOMPARE(title, query->value(7, QStringLiteral("CIM")).toString());
+
+    QString shown;
+    int recordWhileShown = 0;
+    closeTheDetailWindowOnceUp(shown, recordWhileShown);
+    QVERIFY(m_bus.doAction(cell, QAccessibleActionInterface::pressAction()));
+    QTRY_COMPARE(shown, title);
+    QCOMPARE(recordWhileShown, 7);
+    QTRY_VERIFY(!m_form2->isVisible());
+}
+
+void tst_Accessibility::busCarriesTheAnnouncements_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("the focus arriving in the list reads the current title") << "focus";
+    QTest::newRow("a new hit count is read with its label") << "count";
+    QTest::newRow("each step in the open detail window reads the new title") << "step";
+}
+
+// What a screen reader hears comes as AT-SPI notices from the program's bus connection.
+void tst_Accessibility::busCarriesTheAnnouncements()
+{
+    QFETCH(QString, way);
+    const auto bridge = noticesGoToTheBridge();
+    const auto query = currentRecordOf(*m_form);
+    auto *pages = m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    QVERIFY2(!listOnTheBus(3).isNull(), qPrintable(m_bus.error()));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    const auto heard = [this](const QString &detail, const QString &role) {
+        QStringList names;
+        for (const AtspiReader::Event &e : m_bus.events())
+            if (e.member == QLatin1String("StateChanged") && e.detail == detail && e.detail1 == 1
+                && e.source.service == m_bus.application().service && m_bus.roleName(e.source) == role)
+                names << m_bus.name(e.source);
+        return names;
+    };
+
+    if (way == QLatin1String("focus")) {
+        pages->tabBar()->setFocus(Qt::OtherFocusReason);
+        QTest::qWait(0);
+        m_bus.clearEvents();
+        QTest::keyClick(pages->tabBar(), Qt::Key_Tab);
+        QTRY_VERIFY(grid()->hasFocus());
+        // The last focus the bus told of is the current record's cell.
+        QTRY_VERIFY(!heard(QStringLiteral("focused"), QStringLiteral("cell")).isEmpty());
+        QCOMPARE(heard(QStringLiteral("focused"), QStringLiteral("cell")).constLast(),
+                 query->fieldText(QStringLiteral("CIM")));
+    } else if (way == QLatin1String("count")) {
+        m_bus.clearEvents();
+        search(QStringLiteral("nincs-ilyen-szo-a-versekben"));
+        const QString said = QStringLiteral("Keresés eredménye /találat/: 0");
+        QTRY_VERIFY(std::any_of(m_bus.events().cbegin(), m_bus.events().cend(), [&](const AtspiReader::Event &e) {
+            return e.member == QLatin1String("PropertyChange") && e.detail == QLatin1String("accessible-name")
+                   && m_bus.name(e.source) == said;
+        }));
+        m_form->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
+    } else {
+        QStringList saidOnSteps;
+        QStringList titles;
+        onceModalIsUp<TForm2>(this, [&](TForm2 *form2) {
+            const auto closing = qScopeGuard([form2] { form2->close(); });
+            for (const char *button : {"Next", "Last"}) {
+                m_bus.clearEvents();
+                form2->findChild<QPushButton *>(QLatin1String(button))->click();
+                titles << query->fieldText(QStringLiteral("CIM"));
+                // Read as it comes, before the next step renames the notification.
+                if (!QTest::qWaitFor([&] { return !heard(QStringLiteral("showing"), QStringLiteral("notification")).isEmpty(); }))
+                    return;
+                saidOnSteps << heard(QStringLiteral("showing"), QStringLiteral("notification"));
+            }
+        });
+        QTest::mouseDClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(grid()->currentIndex()).center());
+        QTRY_VERIFY(!m_form2->isVisible());
+        QCOMPARE(titles.size(), 2);
+        QCOMPARE(saidOnSteps, titles);
+    }
 }
 
 int main(int argc, char *argv[])

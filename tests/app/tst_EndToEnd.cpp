@@ -1,4 +1,5 @@
 #include "FixtureDb.h"
+#include "Prerequisite.h"
 #include "ProbeEnvironment.h"
 
 #include <QDeadlineTimer>
@@ -360,10 +361,10 @@ void tst_EndToEnd::initTestCase()
         QSKIP("needs an X server with a window manager (the _wm run)");
     for (const char *tool : {"xdotool", "xwininfo", "xprop", "wmctrl"})
         if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("needs %1 (tools/dev.sh installs it)").arg(QLatin1String(tool))));
+            SKIP_UNLESS_CI(QStringLiteral("needs %1 (tools/dev.sh installs it)").arg(QLatin1String(tool)));
     if (!run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
              .out.contains(QLatin1String("window id")))
-        QSKIP("no window manager runs on this X server");
+        SKIP_UNLESS_CI(QStringLiteral("no window manager runs on this X server"));
 }
 
 // One session: the window as it appears, the working copy on disk and its lock, a search typed

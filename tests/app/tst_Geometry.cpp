@@ -110,22 +110,6 @@ bool takesTheWidthOfItsText(const QString &name)
     return name == QLatin1String("Label10") || name == QLatin1String("Label11") || name == QLatin1String("Label12");
 }
 constexpr int TextWidthTolerance = 6;
-
-QString scaleTag()
-{
-    const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
-    return factor.isEmpty() || factor == "1" ? QString() : QString::fromLatin1(factor);
-}
-
-// The 96-dpi pictures go straight into the test output folder; the scaled ones beside them.
-QString picturePath(const QString &name)
-{
-    const QString tag = scaleTag();
-    if (tag.isEmpty())
-        return QStringLiteral(TORNEVI_TEST_OUTPUT_DIR "/%1.png").arg(name);
-    QDir().mkpath(QStringLiteral(TORNEVI_TEST_OUTPUT_DIR "/scale-%1").arg(tag));
-    return QStringLiteral(TORNEVI_TEST_OUTPUT_DIR "/scale-%1/%2.png").arg(tag, name);
-}
 } // namespace
 
 // Where every named control of both windows sits, at 96 dpi and at whatever scale factor the
@@ -152,7 +136,6 @@ private slots:
     void captionsFitTheirControls();
     void fixedTextColoursInTheWindow_data();
     void fixedTextColoursInTheWindow();
-    void screenshots();
 
 private:
     QWidget *window(const QString &which) const;
@@ -398,29 +381,6 @@ void tst_Geometry::fixedTextColoursInTheWindow()
     QVERIFY(w);
     for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         QCOMPARE(w->palette().color(group, w->foregroundRole()), colour);
-}
-
-// Looked at by hand: test-output/*.png at 96 dpi, test-output/scale-*/ at the other factors.
-void tst_Geometry::screenshots()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs a real X server (the Xvfb runs)");
-    auto *pages = m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
-    m_form->findChild<SearchPage *>(QStringLiteral("TabSheet2"))->showHitCount(m_form->findChild<PoemQuery *>(QStringLiteral("FDQuery1"))->recordCount());
-    m_form->recordCursor()->first();
-    m_form->activateWindow();
-    const char *const names[] = {"geometry-list-page", "geometry-search-page", "geometry-about-page"};
-    for (int i = 0; i < 3; ++i) {
-        pages->setCurrentIndex(i);
-        QTest::qWait(100);
-        const QPixmap shot = m_form->grab();
-        QCOMPARE(shot.deviceIndependentSize().toSize(), m_form->size());
-        QVERIFY(shot.save(picturePath(QString::fromLatin1(names[i]))));
-    }
-    m_form->recordCursor()->moveToRow(9);
-    m_form2->raise();
-    QTest::qWait(100);
-    QVERIFY(m_form2->grab().save(picturePath(QStringLiteral("geometry-detail-window"))));
 }
 
 int main(int argc, char *argv[])

@@ -1,4 +1,5 @@
 #include "FixtureDb.h"
+#include "Prerequisite.h"
 #include "ProbeEnvironment.h"
 #ifdef TORNEVI_HAVE_XSMP
 #include "TestSessionManager.h"
@@ -239,7 +240,7 @@ void tst_Startup::faults()
         ::close(pipeReader);
 
     if (setup == QLatin1String("tmpfs") && run.exitCode == NoMountExit && run.messages.isEmpty())
-        QSKIP("no privilege to mount a tmpfs in a private mount namespace (needs CAP_SYS_ADMIN, as root in CI)");
+        SKIP_UNLESS_CI(QStringLiteral("no privilege to mount a tmpfs in a private mount namespace (needs CAP_SYS_ADMIN)"));
     QVERIFY2(run.finished, "the program did not end by itself after a failed start-up");
     QCOMPARE(run.exitCode, 0);
     QStringList texts;
@@ -416,7 +417,7 @@ void tst_Startup::whatStandsAtThePath()
         QVERIFY(put(copy, changed));
     } else if (setup == QLatin1String("planted")) {
         if (::geteuid() != 0)
-            QSKIP("needs root to plant a file as another user");
+            SKIP_UNLESS_CI(QStringLiteral("needs root to plant a file as another user"));
         QVERIFY(put(copy, QByteArray()));
         ::chmod(QFile::encodeName(dir.path()).constData(), 01777);
         QCOMPARE(::chown(QFile::encodeName(copy).constData(), 65534, 65534), 0);
@@ -424,7 +425,7 @@ void tst_Startup::whatStandsAtThePath()
     } else if (setup == QLatin1String("acl")) {
         QVERIFY(put(copy, shipped.left(5000)));
         if (QProcess::execute(QStringLiteral("setfacl"), {QStringLiteral("-m"), QStringLiteral("u:nobody:rw"), copy}) != 0)
-            QSKIP("setfacl (package acl) or ACLs on this file system are missing");
+            SKIP_UNLESS_CI(QStringLiteral("setfacl (package acl) or ACLs on this file system are missing"));
     }
     else if (setup == QLatin1String("text"))
         QVERIFY(put(copy, "notes\n"));
@@ -522,8 +523,10 @@ void tst_Startup::windowManagerCloseAsks_data()
 void tst_Startup::windowManagerCloseAsks()
 {
     QFETCH(QString, answer);
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("xcb") || QStandardPaths::findExecutable(QStringLiteral("wmctrl")).isEmpty())
-        QSKIP("needs an X server with a window manager, and wmctrl (the _wm run)");
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("xcb"))
+        QSKIP("needs an X server with a window manager (the _wm run)");
+    if (QStandardPaths::findExecutable(QStringLiteral("wmctrl")).isEmpty())
+        SKIP_UNLESS_CI(QStringLiteral("needs wmctrl (tools/dev.sh installs it)"));
     QTemporaryDir dir;
     QTemporaryDir logDir;
     const QString log = logDir.filePath(QStringLiteral("probe.log"));

@@ -15,6 +15,7 @@
 #include <QDataWidgetMapper>
 #include <QHeaderView>
 #include <QDir>
+#include <algorithm>
 #include <stdexcept>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -77,7 +78,6 @@ private slots:
     void exitChosenInTheOpenMenu_data();
     void exitChosenInTheOpenMenu();
     void noExitWhileTheDetailWindowIsOpen();
-    void screenshotOfTheListPage();
     void sessionEndEndsAtOnce();   // last: the application stays in its ending state
 
 private:
@@ -140,13 +140,36 @@ void tst_TForm1::programIconSizes()
     const QIcon icon = m_form->windowIcon();
     QCOMPARE(icon.availableSizes(), (QList<QSize>{{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
     QCOMPARE(icon.actualSize(asked), given);
-    const QImage image = icon.pixmap(asked).toImage().convertToFormat(QImage::Format_ARGB32);
+    // Compared premultiplied, as the pixels reach the screen; straight colour at a low alpha is
+    // only as exact as the premultiplied round trip, which Qt rounds differently per processor.
+    const QImage image = icon.pixmap(asked).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(image.size(), given);
-    const QImage source = QImage(QStringLiteral(":/icons/mainicon_%1.png").arg(file)).convertToFormat(QImage::Format_ARGB32);
+    const QImage source = QImage(QStringLiteral(":/icons/mainicon_%1.png").arg(file))
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // A scaled image is compared by its middle pixel only: the scaling filter is Qt's business.
-    if (source.size() == given)
-        QCOMPARE(image, source);
-    else
+    if (source.size() == given) {
+        // Each premultiplication may round one unit either way; a wrong icon differs by far more.
+        int worst = 0;
+        QPoint at;
+        for (int y = 0; y < given.height(); ++y) {
+            const auto *shown = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            const auto *wanted = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+            for (int x = 0; x < given.width(); ++x) {
+                const int off = std::max({qAbs(qAlpha(shown[x]) - qAlpha(wanted[x])),
+                                          qAbs(qRed(shown[x]) - qRed(wanted[x])),
+                                          qAbs(qGreen(shown[x]) - qGreen(wanted[x])),
+                                          qAbs(qBlue(shown[x]) - qBlue(wanted[x]))});
+                if (off > worst) {
+                    worst = off;
+                    at = QPoint(x, y);
+                }
+            }
+        }
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("pixel (%1, %2) is %3 units off: %4 instead of %5")
+                                            .arg(at.x()).arg(at.y()).arg(worst)
+                                            .arg(image.pixel(at), 8, 16, QLatin1Char('0'))
+                                            .arg(source.pixel(at), 8, 16, QLatin1Char('0'))));
+    } else
         QCOMPARE(QColor(image.pixel(given.width() / 2, given.height() / 2)).alpha() > 0,
                  QColor(source.pixel(source.width() / 2, source.height() / 2)).alpha() > 0);
 }
@@ -899,27 +922,6 @@ void tst_TForm1::sessionEndEndsAtOnce()
     QVERIFY(m_form->findChildren<QMessageBox *>().isEmpty());
     QVERIFY(QFile::exists(m_program->directory().filePath(QStringLiteral("Tornevi.db"))));
     QVERIFY(m_form->findChild<PoemQuery *>(QStringLiteral("FDQuery1"))->isOpen());
-}
-
-// Looked at by hand: build/<preset>/test-output/list-page.png (on a real X server only).
-void tst_TForm1::screenshotOfTheListPage()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs a real X server (the _xvfb run)");
-    m_form->recordCursor()->first();
-    m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
-    m_form->activateWindow();
-    QTest::qWait(200);
-    QVERIFY(m_form->grab().save(QStringLiteral(TORNEVI_TEST_OUTPUT_DIR "/list-page.png")));
-
-    m_form->recordCursor()->moveToRow(9);
-    bool saved = false;
-    whileDetailWindowIsOpen(m_form2, [&] {
-        QTest::qWait(200);
-        saved = m_form2->grab().save(QStringLiteral(TORNEVI_TEST_OUTPUT_DIR "/detail-window.png"));
-    });
-    m_form->DBGrid1DblClick();
-    QVERIFY(saved);
 }
 
 int main(int argc, char *argv[])

@@ -1,4 +1,5 @@
 #include "FixtureDb.h"
+#include "Prerequisite.h"
 #include "WorkingCopy.h"
 
 #include <QDir>
@@ -642,13 +643,13 @@ void tst_WorkingCopy::onAFuseViewAUsersFileIsNeverDeleted()
 {
 #ifdef Q_OS_LINUX
     if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        QSKIP("needs root and bindfs (package bindfs)");
+        SKIP_UNLESS_CI(QStringLiteral("needs root and bindfs (package bindfs)"));
     const QString backing = m_dir->filePath(QStringLiteral("backing"));
     const QString view = m_dir->filePath(QStringLiteral("view"));
     QVERIFY(QDir().mkdir(backing));
     QVERIFY(QDir().mkdir(view));
     if (QProcess::execute(QStringLiteral("bindfs"), {backing, view}) != 0)
-        QSKIP("no FUSE here (/dev/fuse)");
+        SKIP_UNLESS_CI(QStringLiteral("no FUSE here (/dev/fuse)"));
     const auto unmount = qScopeGuard([&] {
         if (QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), view}) != 0)
             QProcess::execute(QStringLiteral("umount"), {view});

@@ -70,7 +70,6 @@ private slots:
     void currentIndexIsTheCurrentRecord();
     void screenMatchesFullRepaint_data();
     void screenMatchesFullRepaint();
-    void screenshot();
 
 private:
     void open(int rows);
@@ -1290,56 +1289,6 @@ void tst_DbGrid::screenMatchesFullRepaint()
                               .convertToFormat(QImage::Format_RGB32);
     QCOMPARE(screen.size(), client.size());
     QCOMPARE(screen, grabClientArea());
-}
-
-void tst_DbGrid::screenshot()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs a real X server");
-    QCOMPARE(m_page->logicalDpiY(), 96);
-
-    const QStringList titles{
-        QStringLiteral("Őszi reggel a kertben"),
-        QStringLiteral("Hajnali ének"),
-        QStringLiteral("Levél egy távoli baráthoz, aki nem válaszolt soha, de mindig várta a tavaszt és a fecskék visszatérését a "
-                       "falusi ház eresze alá, ahol gyermekkorában nyaranta élt"),
-        QStringLiteral("Tűnődés"),
-        QStringLiteral("A folyó partján"),
-        QStringLiteral("Ünnepi vers"),
-        QStringLiteral("Éjszaka"),
-        QStringLiteral("Szülőföldem"),
-    };
-    QStringList all;
-    for (int i = 0; i < 89; ++i)
-        all << (i < titles.size() ? titles.at(i) : QStringLiteral("Vers %1 – cím nélkül").arg(i + 1));
-    QVERIFY(m_records->open(FixtureDb::createWithTitles(m_dir.filePath(QStringLiteral("shot.db")), all)));
-    setUp(QStringLiteral("=3"));
-    m_page->setWindowTitle(QStringLiteral("Lexikon"));
-    QTest::qWait(50);
-
-    const QString folder = QStringLiteral(TORNEVI_TEST_OUTPUT_DIR);
-    QDir().mkpath(folder);
-    QVERIFY(m_page->grab().save(folder + QStringLiteral("/tst_DbGrid_focused.png")));
-
-    // The pointer over the title.
-    hoverAt(point(QStringLiteral("title")));
-    QVERIFY(m_page->grab().save(folder + QStringLiteral("/tst_DbGrid_hot.png")));
-    hoverAt(point(QStringLiteral("row 2")));
-
-    // Narrowed, without the focus, its title held down.
-    m_edit->setFocus();
-    m_grid->setFieldColumnWidth(150);
-    QTest::mousePress(window(), Qt::LeftButton, {}, inWindow(point(QStringLiteral("title"))));
-    m_edit->setFocus();
-    QTest::qWait(50);
-    QVERIFY(m_page->grab().save(folder + QStringLiteral("/tst_DbGrid_narrow.png")));
-    QTest::mouseRelease(window(), Qt::LeftButton, {}, inWindow(point(QStringLiteral("title"))));
-
-    m_grid->setFieldColumnWidth(900);
-    m_grid->horizontalScrollBar()->setValue(40);
-    m_cursor->last();
-    QTest::qWait(50);
-    QVERIFY(m_page->grab().save(folder + QStringLiteral("/tst_DbGrid_wide.png")));
 }
 
 QTEST_MAIN(tst_DbGrid)

@@ -1,3 +1,4 @@
+#include "Prerequisite.h"
 #include "TitledMessageBox.h"
 #include "TorneviApplication.h"
 #include "WindowCentring.h"
@@ -205,7 +206,7 @@ void tst_TitledMessageBox::captionIsShownInFull()
         app->showError(QStringLiteral("x"));
     }
     if (shown < 0)
-        QSKIP("no window manager frames the boxes");
+        SKIP_UNLESS_CI(QStringLiteral("no window manager frames the boxes"));
 
     whenBoxIsFramed([&](QMessageBox *b) { roomy = drawnCaptionWidth(b, caption); });
     QMessageBox wide(QMessageBox::NoIcon, caption, QString(60, QLatin1Char('x')), QMessageBox::Ok);
@@ -262,7 +263,7 @@ void tst_TitledMessageBox::ownerlessBoxesAreCentredInTheWorkArea()
         app->showError(QStringLiteral("x"));
     }
     if (off < 0 && frame.isNull())
-        QSKIP("no window manager frames the boxes");
+        SKIP_UNLESS_CI(QStringLiteral("no window manager frames the boxes"));
     QVERIFY2(off <= 1, qPrintable(QStringLiteral("frame %1,%2 %3x%4 in the work area %5,%6 %7x%8: %9 px off")
                                       .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
                                       .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height()).arg(off)));
@@ -291,7 +292,7 @@ void tst_TitledMessageBox::ownedBoxStandsOverItsOwner()
     question.setDefaultButton(QMessageBox::Yes);
     question.exec();
     if (frame.isNull())
-        QSKIP("no window manager frames the boxes");
+        SKIP_UNLESS_CI(QStringLiteral("no window manager frames the boxes"));
     QVERIFY2(std::abs((frame.left() + frame.right()) - (ownerFrame.left() + ownerFrame.right())) <= 2,
              qPrintable(QStringLiteral("box %1..%2, owner %3..%4").arg(frame.left()).arg(frame.right())
                             .arg(ownerFrame.left()).arg(ownerFrame.right())));

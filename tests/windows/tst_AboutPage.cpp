@@ -321,7 +321,13 @@ void tst_AboutPage::linkTargetsKeepTheirForm()
     }
     hosts.removeDuplicates();
     QCOMPARE(hosts.size(), 3);
-    const QUrl store(StoreAddress);
+    // The store's address has no caption to read: take the one the page hands over on a click.
+    m_catcher.opened.clear();
+    QLabel *storeLink = label(QStringLiteral("Label9"));
+    QTest::mouseClick(window(), Qt::LeftButton, {}, storeLink->mapTo(m_page.get(), storeLink->rect().center()));
+    QCOMPARE(m_catcher.opened.size(), 1);
+    const QUrl store(m_catcher.opened.constFirst(), QUrl::StrictMode);
+    QVERIFY(store.isValid());
     QCOMPARE(store.scheme(), QStringLiteral("https"));
     QCOMPARE(store.path(), QStringLiteral("/store/apps/developer"));
     QCOMPARE(store.query(QUrl::FullyEncoded), QStringLiteral("id=Pelmos+Daruvin"));

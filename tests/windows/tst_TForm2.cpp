@@ -116,18 +116,28 @@ template<typename T> T *tst_TForm2::child(const char *name) const
     return widget;
 }
 
-// Runs the check inside exec(), then closes the window the way its close button does.
+// Runs the check inside exec(), then closes the window the way its close button does. A window
+// that exec() never showed, or that never reached the screen, fails: the check would not have run.
 void tst_TForm2::whileModal(const std::function<void()> &check)
 {
-    bool ran = false;
-    QTimer::singleShot(0, m_form.get(), [&] {
-        if (QTest::qWaitForWindowExposed(m_form.get()))
+    QString missed = QStringLiteral("exec() returned without running its event loop");
+    // Local, so that a loop that never ran cannot fire it later against this frame's references.
+    QTimer inLoop;
+    inLoop.setSingleShot(true);
+    connect(&inLoop, &QTimer::timeout, m_form.get(), [&] {
+        if (!m_form->isVisible() || QApplication::activeModalWidget() != m_form.get())
+            missed = QStringLiteral("exec() ran its loop without showing the window as the modal one");
+        else if (!QTest::qWaitForWindowExposed(m_form.get()))
+            missed = QStringLiteral("the modal window was shown but never exposed");
+        else {
+            missed.clear();
             check();
-        ran = true;
+        }
         m_form->close();
     });
+    inLoop.start(0);
     m_form->exec();
-    QVERIFY(ran);
+    QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("the modal check did not run: ") + missed));
 }
 
 void tst_TForm2::windowFrame()
