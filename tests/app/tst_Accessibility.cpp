@@ -10,6 +10,7 @@
 #include "Unit2.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 // What the program told assistive tools, as the platform bridge would have received it.
@@ -122,6 +125,8 @@ private slots:
     void aStepInTheOpenWindowIsAnnounced();
     void gridCellsOnScreenHaveTheirPlace();
     void statusBarPanels();
+    void pagesComeToScreenReadersAfreshWhenShown_data();
+    void pagesComeToScreenReadersAfreshWhenShown();
 
 private:
     QWidget *control(const QString &window, const QString &name) const;
@@ -813,6 +818,83 @@ void tst_Accessibility::statusBarPanels()
     QCOMPARE(clock->text(QAccessible::Name), QStringLiteral("2026. 12. 10. 14:30:00"));
     QVERIFY(sawEvent(QAccessible::NameChanged, clock->object()));
     bar->setPanelText(0, before);
+}
+
+void tst_Accessibility::pagesComeToScreenReadersAfreshWhenShown_data()
+{
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<int>("pageIndex");
+    QTest::addColumn<QStringList>("controls");
+    QTest::addColumn<QString>("focused");   // where the focus goes from the list; empty for the page itself
+    QTest::newRow("search page: phrase, buttons, hit counter")
+        << "Keress1" << 1
+        << QStringList{QStringLiteral("Label10"), QStringLiteral("Edit1"), QStringLiteral("BitBtn1"), QStringLiteral("Panel1"),
+                       QStringLiteral("Label11"), QStringLiteral("Label12"), QStringLiteral("Panel2"), QStringLiteral("BitBtn2")}
+        << "Edit1";
+    QTest::newRow("about page: title, maker's lines, links")
+        << "Bemutatkozs1" << 2
+        << QStringList{QStringLiteral("Label1"), QStringLiteral("Label2"), QStringLiteral("Label3"), QStringLiteral("Label4"),
+                       QStringLiteral("Label5"), QStringLiteral("Label6"), QStringLiteral("Label7"), QStringLiteral("Label8"),
+                       QStringLiteral("Label9"), QStringLiteral("Label13")}
+        << "";
+}
+
+// A screen reader that read a page's controls while another page was in front keeps them as not
+// visible: Qt tells it of their showing, never of their visibility. Each time the page comes to
+// the front, the page and its controls come to the reader as new objects, before the focus enters.
+void tst_Accessibility::pagesComeToScreenReadersAfreshWhenShown()
+{
+    QFETCH(QString, menuItem);
+    QFETCH(int, pageIndex);
+    QFETCH(QStringList, controls);
+    QFETCH(QString, focused);
+    auto *pages = m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    QWidget *page = pages->widget(pageIndex);
+    QList<QWidget *> objects{page};
+    for (const QString &name : std::as_const(controls))
+        objects << control(QStringLiteral("main"), name);
+    QVERIFY(!objects.contains(nullptr));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QWidget *focusTarget = focused.isEmpty() ? page : control(QStringLiteral("main"), focused);
+
+    for (int time = 1; time <= 2; ++time) {
+        m_form->findChild<QAction *>(QStringLiteral("Lexikon1"))->trigger();
+        grid()->setFocus(Qt::TabFocusReason);
+        QHash<QWidget *, QAccessible::Id> readWhileHidden;
+        for (QWidget *w : std::as_const(objects)) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+            QVERIFY2(iface->state().invisible, qPrintable(w->objectName()));
+            readWhileHidden.insert(w, QAccessible::uniqueId(iface));
+        }
+        seenEvents.clear();
+        m_form->findChild<QAction *>(menuItem)->trigger();
+        QCOMPARE(pages->currentIndex(), pageIndex);
+        QCOMPARE(QApplication::focusWidget(), focusTarget);
+
+        QList<QAccessibleInterface *> reached;
+        walk(QAccessible::queryAccessibleInterface(m_form), reached);
+        for (QWidget *w : std::as_const(objects)) {
+            const QByteArray what = w->objectName().toUtf8() + " shown for the " + QByteArray::number(time) + ". time";
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+            // As the bridge tells it: visible unless invisible, showing unless offscreen too.
+            QVERIFY2(!iface->state().invisible && !iface->state().offscreen, what.constData());
+            QVERIFY2(QAccessible::uniqueId(iface) != readWhileHidden.value(w), what.constData());
+            QVERIFY2(!QAccessible::accessibleInterface(readWhileHidden.value(w)), what.constData());
+            QVERIFY2(sawEvent(QAccessible::ObjectDestroyed, w) && sawEvent(QAccessible::ObjectCreated, w), what.constData());
+            QVERIFY2(reached.contains(iface), what.constData());
+        }
+        // The reader hears of the focus on an object it already holds anew.
+        const auto created = std::find_if(seenEvents.cbegin(), seenEvents.cend(), [&](const SeenEvent &e) {
+            return e.type == QAccessible::ObjectCreated && e.object == focusTarget;
+        });
+        const auto focusNotice = std::find_if(seenEvents.cbegin(), seenEvents.cend(), [&](const SeenEvent &e) {
+            return e.type == QAccessible::Focus && e.object == focusTarget;
+        });
+        QVERIFY(created != seenEvents.cend() && focusNotice != seenEvents.cend());
+        QVERIFY(created < focusNotice);
+    }
+    m_form->findChild<QAction *>(QStringLiteral("Lexikon1"))->trigger();
 }
 
 int main(int argc, char *argv[])
