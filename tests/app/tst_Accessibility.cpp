@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -127,6 +128,7 @@ private slots:
     void statusBarPanels();
     void pagesComeToScreenReadersAfreshWhenShown_data();
     void pagesComeToScreenReadersAfreshWhenShown();
+    void tabListHoldsItsTabsWithoutHiddenScrollButtons();
 
 private:
     QWidget *control(const QString &window, const QString &name) const;
@@ -895,6 +897,71 @@ void tst_Accessibility::pagesComeToScreenReadersAfreshWhenShown()
         QVERIFY(created < focusNotice);
     }
     m_form->findChild<QAction *>(QStringLiteral("Lexikon1"))->trigger();
+}
+
+// A screen reader says a tab's place among its siblings: the page control's three tabs are
+// "1 of 3" to "3 of 3", the tab bar's scroll buttons counted only while they are shown.
+void tst_Accessibility::tabListHoldsItsTabsWithoutHiddenScrollButtons()
+{
+    auto *pages = m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    QTabBar *bar = pages->tabBar();
+    QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(bar);
+    QCOMPARE(tabs->role(), QAccessible::PageTabList);
+    QCOMPARE(bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly).size(), 2);   // there, but hidden
+    QCOMPARE(tabs->childCount(), 3);
+    pages->setCurrentIndex(0);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QList<QAccessibleInterface *> reached;
+    walk(QAccessible::queryAccessibleInterface(m_form), reached);
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface *tab = tabs->child(i);
+        QVERIFY(tab && tab->isValid());
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->text(QAccessible::Name), bar->tabText(i));
+        QCOMPARE(tab->parent(), tabs);
+        QCOMPARE(tabs->indexOfChild(tab), i);
+        QCOMPARE(tabs->child(i), tab);   // one object for each tab
+        QCOMPARE(tab->rect(), QRect(bar->mapToGlobal(bar->tabRect(i).topLeft()), bar->tabRect(i).size()));
+        QCOMPARE(bool(tab->state().selected), i == 0);
+        QVERIFY(!tab->state().invisible && !tab->state().offscreen);
+        QVERIFY(reached.contains(tab));
+    }
+    QVERIFY(!tabs->child(3));
+    QCOMPARE(tabs->text(QAccessible::Name), QStringLiteral("Lexikon"));
+
+    // On the tabs, the arrow keys move the focus notice from tab to tab; a tool's press action
+    // brings a page to the front as a click does.
+    bar->setFocus(Qt::TabFocusReason);
+    seenEvents.clear();
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(pages->currentIndex(), 1);
+    QTRY_VERIFY(lastFocusEvent());
+    QCOMPARE(lastFocusEvent()->object, bar);
+    QCOMPARE(lastFocusEvent()->child, 1);
+    QVERIFY(tabs->child(1)->state().focused);
+    QCOMPARE(tabs->focusChild(), tabs->child(1));
+    tabs->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pages->currentIndex(), 2);
+    pages->setCurrentIndex(0);
+
+    // A bar too narrow for its tabs shows its scroll buttons, and counts them then.
+    QTabBar narrow;
+    for (const QString &caption : {QStringLiteral("Első"), QStringLiteral("Második"), QStringLiteral("Harmadik"),
+                                   QStringLiteral("Negyedik"), QStringLiteral("Ötödik")})
+        narrow.addTab(caption);
+    narrow.setUsesScrollButtons(true);
+    narrow.resize(narrow.tabRect(0).width() + 10, narrow.sizeHint().height());
+    narrow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&narrow));
+    QAccessibleInterface *narrowTabs = QAccessible::queryAccessibleInterface(&narrow);
+    const QList<QToolButton *> scroll = narrow.findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(scroll.size(), 2);
+    QTRY_VERIFY(scroll.at(0)->isVisible() && scroll.at(1)->isVisible());
+    QCOMPARE(narrowTabs->childCount(), 7);
+    QCOMPARE(narrowTabs->child(5)->object(), scroll.at(0));
+    QCOMPARE(narrowTabs->indexOfChild(QAccessible::queryAccessibleInterface(scroll.at(1))), 6);
+    QVERIFY(narrowTabs->child(4)->state().offscreen);   // scrolled out of the bar
 }
 
 int main(int argc, char *argv[])
