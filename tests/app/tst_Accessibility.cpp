@@ -339,20 +339,25 @@ void tst_Accessibility::noButtonStaysTheDefault()
         QVERIFY2(!each->state().defaultButton, qPrintable(each->text(QAccessible::Name)));
 }
 
-// The bare number would be read out alone; the counter carries its label's words, and the
-// screen reader hears each new count.
+// The counter is named by its number, as it reads on screen: a screen reader's review of the page
+// reads the caption beside it and the number as one line. Its caption labels it, and the reader
+// hears of each new count.
 void tst_Accessibility::hitCounterSaysWhatItCounts()
 {
     QWidget *counter = control(QStringLiteral("main"), QStringLiteral("Label12"));
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(counter);
     QCOMPARE(iface->role(), QAccessible::StaticText);
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Keresés eredménye /találat/: 89"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("89"));
+    const auto labels = iface->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), control(QStringLiteral("main"), QStringLiteral("Label11")));
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Keresés eredménye /találat/:"));
 
     search(QStringLiteral("nincs-ilyen-szo-a-versekben"));
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Keresés eredménye /találat/: 0"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("0"));
     QVERIFY(sawEvent(QAccessible::NameChanged, counter));
     m_form->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Keresés eredménye /találat/: 89"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("89"));
 }
 
 void tst_Accessibility::linksOpenTheirTargetThroughTheirAction_data()
