@@ -864,9 +864,10 @@ void tst_TForm1::exitChosenInTheOpenMenu()
     QCOMPARE(seen.panelWhileAsked, QStringLiteral("Program használatásan befejezése ?"));
     QVERIFY(!menu->isVisible());
     QVERIFY(form.findChild<PoemQuery *>(QStringLiteral("FDQuery1"))->isOpen());
-    const QWidget *under = QApplication::widgetAt(QCursor::pos());
-    QVERIFY(under && grid->isAncestorOf(under));
-    QVERIFY(idleUntil([&] { return hintPanelText(status) == grid->statusTip(); }));
+    QVERIFY(idleUntil([&] {
+        const QWidget *under = QApplication::widgetAt(QCursor::pos());
+        return under && grid->isAncestorOf(under) && hintPanelText(status) == grid->statusTip();
+    }));
     idle(50);
     QCOMPARE(seen.asked, 1);
     QCOMPARE(hintPanelText(status), grid->statusTip());
