@@ -143,15 +143,14 @@ void ApplicationHint::idle()
     followPointer(pos);
 }
 
-// Closing the menu empties the hint; the control under the pointer counts again only once the
-// pointer reaches another one.
+// Closing the menu empties the hint. At the next idle moment the control under the pointer gives
+// its own again, a change after the empty one even where the pointer has not moved.
 void ApplicationHint::menuClosed()
 {
     m_menuOpen = false;
     m_menuItem = nullptr;
-    m_pointerMoved = false;
-    m_pointerPos = QCursor::pos();
-    m_control = controlUnderPointer();
+    m_pointerMoved = true;
+    m_control = nullptr;
     setText(QString());
 }
 

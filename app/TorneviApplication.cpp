@@ -3,6 +3,7 @@
 #include "AnnouncerAccessible.h"
 #include "DbGridAccessible.h"
 #include "LinkLabelAccessible.h"
+#include "TabBarAccessible.h"
 #include "Tahoma.h"
 #include "TitledMessageBox.h"
 
@@ -32,6 +33,8 @@ TorneviApplication::TorneviApplication(int &argc, char **argv) : QApplication(ar
     // The list's cells offer a press action that opens the poem, which Qt's table cells do not.
     QAccessible::installFactory(DbGridAccessible::create);
     QAccessible::installFactory(AnnouncerAccessible::create);
+    // The page tabs are counted without the tab bar's hidden scroll buttons.
+    QAccessible::installFactory(TabBarAccessible::create);
 }
 
 TorneviApplication::~TorneviApplication() = default;

@@ -1,5 +1,9 @@
 #include "DeferredPage.h"
 
+#include "AccessibleRenewal.h"
+
+#include <QShowEvent>
+
 void DeferredPage::makeContents()
 {
     if (m_made)
@@ -31,4 +35,9 @@ void DeferredPage::showEvent(QShowEvent *event)
             child->show();
     }
     QWidget::showEvent(event);
+    // The page and its controls were hidden while another page was in front, and a screen reader
+    // may have read them then: each time the page comes to the front they come to it as new
+    // objects. The focus enters the page only after this.
+    if (!event->spontaneous())
+        AccessibleRenewal::renewWithVisibleDescendants(this);
 }

@@ -153,8 +153,6 @@ void SearchPage::showHitCount(int count)
     }
     ui->Label12->setText(QString::number(count));
     ui->Label12->adjustSize();
-    // Read out alone, the bare number would not say what it counts.
-    ui->Label12->setAccessibleName(ui->Label11->text() + QLatin1Char(' ') + ui->Label12->text());
 }
 
 // The wait pointer shows from the click until the page has shown the result. After a failure

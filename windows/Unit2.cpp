@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "AccessibleRenewal.h"
 #include "Announcer.h"
 #include "DbNavigator.h"
 #include "GlyphStrip.h"
@@ -112,13 +113,8 @@ void TForm2::renewButtonsForAssistiveTools()
 {
     if (!QAccessible::isActive())
         return;
-    for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
-        QAccessibleEvent gone(button, QAccessible::ObjectDestroyed);
-        QAccessible::updateAccessibility(&gone);
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(QAccessible::queryAccessibleInterface(button)));
-        QAccessibleEvent made(button, QAccessible::ObjectCreated);
-        QAccessible::updateAccessibility(&made);
-    }
+    for (QAbstractButton *button : findChildren<QAbstractButton *>())
+        AccessibleRenewal::renew(button);
 }
 
 void TForm2::keyPressEvent(QKeyEvent *event)

@@ -11,6 +11,7 @@
 #include "Unit2.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include <algorithm>
@@ -133,6 +135,9 @@ private slots:
     void aStepInTheOpenWindowIsAnnounced();
     void gridCellsOnScreenHaveTheirPlace();
     void statusBarPanels();
+    void pagesComeToScreenReadersAfreshWhenShown_data();
+    void pagesComeToScreenReadersAfreshWhenShown();
+    void tabListHoldsItsTabsWithoutHiddenScrollButtons();
     // Last: once the bus has a listener, Qt routes every key press through the registry first.
     void busReadsTheGridAsATable();
     void busPressActionOfACellOpensThePoem();
@@ -376,20 +381,25 @@ void tst_Accessibility::noButtonStaysTheDefault()
         QVERIFY2(!each->state().defaultButton, qPrintable(each->text(QAccessible::Name)));
 }
 
-// The bare number would be read out alone; the counter carries its label's words, and the
-// screen reader hears each new count.
+// The counter is named by its number, as it reads on screen: a screen reader's review of the page
+// reads the caption beside it and the number as one line. Its caption labels it, and the reader
+// hears of each new count.
 void tst_Accessibility::hitCounterSaysWhatItCounts()
 {
     QWidget *counter = control(QStringLiteral("main"), QStringLiteral("Label12"));
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(counter);
     QCOMPARE(iface->role(), QAccessible::StaticText);
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Keresés eredménye /találat/: 89"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("89"));
+    const auto labels = iface->relations(QAccessible::Label);
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first().first->object(), control(QStringLiteral("main"), QStringLiteral("Label11")));
+    QCOMPARE(labels.first().first->text(QAccessible::Name), QStringLiteral("Keresés eredménye /találat/:"));
 
     search(QStringLiteral("nincs-ilyen-szo-a-versekben"));
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Keresés eredménye /találat/: 0"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("0"));
     QVERIFY(sawEvent(QAccessible::NameChanged, counter));
     m_form->findChild<QPushButton *>(QStringLiteral("BitBtn2"))->click();
-    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Keresés eredménye /találat/: 89"));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("89"));
 }
 
 void tst_Accessibility::linksOpenTheirTargetThroughTheirAction_data()
@@ -911,7 +921,7 @@ void tst_Accessibility::busCarriesTheAnnouncements_data()
 {
     QTest::addColumn<QString>("way");
     QTest::newRow("the focus arriving in the list reads the current title") << "focus";
-    QTest::newRow("a new hit count is read with its label") << "count";
+    QTest::newRow("a new hit count is told by its number") << "count";
     QTest::newRow("each step in the open detail window reads the new title") << "step";
 }
 
@@ -947,7 +957,8 @@ void tst_Accessibility::busCarriesTheAnnouncements()
     } else if (way == QLatin1String("count")) {
         m_bus.clearEvents();
         search(QStringLiteral("nincs-ilyen-szo-a-versekben"));
-        const QString said = QStringLiteral("Keresés eredménye /találat/: 0");
+        // The counter is named by its number; its caption reaches the reader as its label.
+        const QString said = QStringLiteral("0");
         QTRY_VERIFY(std::any_of(m_bus.events().cbegin(), m_bus.events().cend(), [&](const AtspiReader::Event &e) {
             return e.member == QLatin1String("PropertyChange") && e.detail == QLatin1String("accessible-name")
                    && m_bus.name(e.source) == said;
@@ -973,6 +984,148 @@ void tst_Accessibility::busCarriesTheAnnouncements()
         QCOMPARE(titles.size(), 2);
         QCOMPARE(saidOnSteps, titles);
     }
+}
+
+void tst_Accessibility::pagesComeToScreenReadersAfreshWhenShown_data()
+{
+    QTest::addColumn<QString>("menuItem");
+    QTest::addColumn<int>("pageIndex");
+    QTest::addColumn<QStringList>("controls");
+    QTest::addColumn<QString>("focused");   // where the focus goes from the list; empty for the page itself
+    QTest::newRow("search page: phrase, buttons, hit counter")
+        << "Keress1" << 1
+        << QStringList{QStringLiteral("Label10"), QStringLiteral("Edit1"), QStringLiteral("BitBtn1"), QStringLiteral("Panel1"),
+                       QStringLiteral("Label11"), QStringLiteral("Label12"), QStringLiteral("Panel2"), QStringLiteral("BitBtn2")}
+        << "Edit1";
+    QTest::newRow("about page: title, maker's lines, links")
+        << "Bemutatkozs1" << 2
+        << QStringList{QStringLiteral("Label1"), QStringLiteral("Label2"), QStringLiteral("Label3"), QStringLiteral("Label4"),
+                       QStringLiteral("Label5"), QStringLiteral("Label6"), QStringLiteral("Label7"), QStringLiteral("Label8"),
+                       QStringLiteral("Label9"), QStringLiteral("Label13")}
+        << "";
+}
+
+// A screen reader that read a page's controls while another page was in front keeps them as not
+// visible: Qt tells it of their showing, never of their visibility. Each time the page comes to
+// the front, the page and its controls come to the reader as new objects, before the focus enters.
+void tst_Accessibility::pagesComeToScreenReadersAfreshWhenShown()
+{
+    QFETCH(QString, menuItem);
+    QFETCH(int, pageIndex);
+    QFETCH(QStringList, controls);
+    QFETCH(QString, focused);
+    auto *pages = m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    QWidget *page = pages->widget(pageIndex);
+    QList<QWidget *> objects{page};
+    for (const QString &name : std::as_const(controls))
+        objects << control(QStringLiteral("main"), name);
+    QVERIFY(!objects.contains(nullptr));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QWidget *focusTarget = focused.isEmpty() ? page : control(QStringLiteral("main"), focused);
+
+    for (int time = 1; time <= 2; ++time) {
+        m_form->findChild<QAction *>(QStringLiteral("Lexikon1"))->trigger();
+        grid()->setFocus(Qt::TabFocusReason);
+        QHash<QWidget *, QAccessible::Id> readWhileHidden;
+        for (QWidget *w : std::as_const(objects)) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+            QVERIFY2(iface->state().invisible, qPrintable(w->objectName()));
+            readWhileHidden.insert(w, QAccessible::uniqueId(iface));
+        }
+        seenEvents.clear();
+        m_form->findChild<QAction *>(menuItem)->trigger();
+        QCOMPARE(pages->currentIndex(), pageIndex);
+        QCOMPARE(QApplication::focusWidget(), focusTarget);
+
+        QList<QAccessibleInterface *> reached;
+        walk(QAccessible::queryAccessibleInterface(m_form), reached);
+        for (QWidget *w : std::as_const(objects)) {
+            const QByteArray what = w->objectName().toUtf8() + " shown for the " + QByteArray::number(time) + ". time";
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+            // As the bridge tells it: visible unless invisible, showing unless offscreen too.
+            QVERIFY2(!iface->state().invisible && !iface->state().offscreen, what.constData());
+            QVERIFY2(QAccessible::uniqueId(iface) != readWhileHidden.value(w), what.constData());
+            QVERIFY2(!QAccessible::accessibleInterface(readWhileHidden.value(w)), what.constData());
+            QVERIFY2(sawEvent(QAccessible::ObjectDestroyed, w) && sawEvent(QAccessible::ObjectCreated, w), what.constData());
+            QVERIFY2(reached.contains(iface), what.constData());
+        }
+        // The reader hears of the focus on an object it already holds anew.
+        const auto created = std::find_if(seenEvents.cbegin(), seenEvents.cend(), [&](const SeenEvent &e) {
+            return e.type == QAccessible::ObjectCreated && e.object == focusTarget;
+        });
+        const auto focusNotice = std::find_if(seenEvents.cbegin(), seenEvents.cend(), [&](const SeenEvent &e) {
+            return e.type == QAccessible::Focus && e.object == focusTarget;
+        });
+        QVERIFY(created != seenEvents.cend() && focusNotice != seenEvents.cend());
+        QVERIFY(created < focusNotice);
+    }
+    m_form->findChild<QAction *>(QStringLiteral("Lexikon1"))->trigger();
+}
+
+// A screen reader says a tab's place among its siblings: the page control's three tabs are
+// "1 of 3" to "3 of 3", the tab bar's scroll buttons counted only while they are shown.
+void tst_Accessibility::tabListHoldsItsTabsWithoutHiddenScrollButtons()
+{
+    auto *pages = m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
+    QTabBar *bar = pages->tabBar();
+    QAccessibleInterface *tabs = QAccessible::queryAccessibleInterface(bar);
+    QCOMPARE(tabs->role(), QAccessible::PageTabList);
+    QCOMPARE(bar->findChildren<QToolButton *>(Qt::FindDirectChildrenOnly).size(), 2);   // there, but hidden
+    QCOMPARE(tabs->childCount(), 3);
+    pages->setCurrentIndex(0);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QList<QAccessibleInterface *> reached;
+    walk(QAccessible::queryAccessibleInterface(m_form), reached);
+    for (int i = 0; i < 3; ++i) {
+        QAccessibleInterface *tab = tabs->child(i);
+        QVERIFY(tab && tab->isValid());
+        QCOMPARE(tab->role(), QAccessible::PageTab);
+        QCOMPARE(tab->text(QAccessible::Name), bar->tabText(i));
+        QCOMPARE(tab->parent(), tabs);
+        QCOMPARE(tabs->indexOfChild(tab), i);
+        QCOMPARE(tabs->child(i), tab);   // one object for each tab
+        QCOMPARE(tab->rect(), QRect(bar->mapToGlobal(bar->tabRect(i).topLeft()), bar->tabRect(i).size()));
+        QCOMPARE(bool(tab->state().selected), i == 0);
+        QVERIFY(!tab->state().invisible && !tab->state().offscreen);
+        QVERIFY(reached.contains(tab));
+    }
+    QVERIFY(!tabs->child(3));
+    QCOMPARE(tabs->text(QAccessible::Name), QStringLiteral("Lexikon"));
+
+    // On the tabs, the arrow keys move the focus notice from tab to tab; a tool's press action
+    // brings a page to the front as a click does.
+    bar->setFocus(Qt::TabFocusReason);
+    seenEvents.clear();
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(pages->currentIndex(), 1);
+    QTRY_VERIFY(lastFocusEvent());
+    QCOMPARE(lastFocusEvent()->object, bar);
+    QCOMPARE(lastFocusEvent()->child, 1);
+    QVERIFY(tabs->child(1)->state().focused);
+    QCOMPARE(tabs->focusChild(), tabs->child(1));
+    tabs->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(pages->currentIndex(), 2);
+    pages->setCurrentIndex(0);
+
+    // A bar too narrow for its tabs shows its scroll buttons, and counts them then.
+    QTabBar narrow;
+    for (const QString &caption : {QStringLiteral("Első"), QStringLiteral("Második"), QStringLiteral("Harmadik"),
+                                   QStringLiteral("Negyedik"), QStringLiteral("Ötödik")})
+        narrow.addTab(caption);
+    narrow.setUsesScrollButtons(true);
+    narrow.resize(narrow.tabRect(0).width() + 10, narrow.sizeHint().height());
+    narrow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&narrow));
+    QAccessibleInterface *narrowTabs = QAccessible::queryAccessibleInterface(&narrow);
+    const QList<QToolButton *> scroll = narrow.findChildren<QToolButton *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(scroll.size(), 2);
+    QTRY_VERIFY(scroll.at(0)->isVisible() && scroll.at(1)->isVisible());
+    QCOMPARE(narrowTabs->childCount(), 7);
+    QCOMPARE(narrowTabs->child(5)->object(), scroll.at(0));
+    QCOMPARE(narrowTabs->indexOfChild(QAccessible::queryAccessibleInterface(scroll.at(1))), 6);
+    QVERIFY(narrowTabs->child(4)->state().offscreen);   // scrolled out of the bar
 }
 
 int main(int argc, char *argv[])

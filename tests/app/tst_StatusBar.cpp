@@ -62,6 +62,8 @@ private slots:
     void hoveringAMenuItemWithThePointer_data();
     void hoveringAMenuItemWithThePointer();
     void restingOnTheClosedMenuTitle();
+    void hintUnderTheRestingPointerAfterTheMenuCloses_data();
+    void hintUnderTheRestingPointerAfterTheMenuCloses();
     void clockText_data();
     void clockText();
     void timeZoneIsLeftOut_data();
@@ -580,16 +582,19 @@ void tst_StatusBar::panelWrittenDirectlyStaysUntilTheHintChanges()
 void tst_StatusBar::exitStatusTextStandsWhileTheQuestionIsOpen_data()
 {
     QTest::addColumn<QString>("way");
-    QTest::newRow("menu: Alt, Down, Up to Kilépés, Enter") << "menu";
-    QTest::newRow("close box") << "close box";
+    QTest::addColumn<bool>("hintBackAfterNo");
+    // The menu emptied the hint when it closed: the grid's is a change again.
+    QTest::newRow("menu: Alt, Down, Up to Kilépés, Enter") << "menu" << true;
+    QTest::newRow("close box") << "close box" << false;
 }
 
 // While the question waits, the pointer wanders over the box, the disabled grid and the status
-// bar: the status text stands. Afterwards the panel stays empty until the pointer reaches
-// another control, and then follows it again.
+// bar: the status text stands. Afterwards the panel is empty until the hint changes: at once
+// after the menu, which emptied it, or once the pointer reaches another control.
 void tst_StatusBar::exitStatusTextStandsWhileTheQuestionIsOpen()
 {
     QFETCH(QString, way);
+    QFETCH(bool, hintBackAfterNo);
     const QString exitText = QStringLiteral("Program használatásan befejezése ?");
     const QString gridText = GridHint.section(QLatin1Char('|'), 1);
     showPage(0);
@@ -646,10 +651,12 @@ void tst_StatusBar::exitStatusTextStandsWhileTheQuestionIsOpen()
                                       QStringLiteral("on the grid: ") + exitText,
                                       QStringLiteral("on the status bar: ") + exitText}));
 
-    // Back on the control it rested on before the question: nothing new to show. On another
-    // control with a hint, the panel follows the pointer again.
+    // Back on the control it rested on before the question.
+    if (hintBackAfterNo)
+        QVERIFY(spinUntil([&] { return panel0() == gridText; }));
     spin(300);
-    QCOMPARE(panel0(), QString());
+    QCOMPARE(panel0(), hintBackAfterNo ? gridText : QString());
+    // On another control with a hint, the panel follows the pointer again.
     showPage(1);
     pointAt(m_form->findChild<QWidget *>(QStringLiteral("BitBtn1")));
     QVERIFY(spinUntil([&] { return panel0() == SearchHint; }));
@@ -685,14 +692,15 @@ void tst_StatusBar::menuHighlightGivesHint()
     QVERIFY(spinUntil([&] { return panel0() == panel; }));
     QCOMPARE(panel0(), panel);
 
-    // Escape closes the drop-down, then leaves the menu bar; the pointer has stayed on BitBtn1.
+    // Escape closes the drop-down, then leaves the menu bar; the pointer has stayed on BitBtn1,
+    // whose hint comes back.
     QTest::keyClick(menu, Qt::Key_Escape);
     if (bar->activeAction())
         QTest::keyClick(bar, Qt::Key_Escape);
     QVERIFY(spinUntil([&] { return !menu->isVisible() && !bar->activeAction(); }));
-    QVERIFY(spinUntil([&] { return panel0().isEmpty(); }));
+    QVERIFY(spinUntil([&] { return panel0() == SearchHint; }));
     spin(300);
-    QCOMPARE(panel0(), QString());
+    QCOMPARE(panel0(), SearchHint);
 }
 
 void tst_StatusBar::hoveringAMenuItemWithThePointer_data()
@@ -751,6 +759,95 @@ void tst_StatusBar::restingOnTheClosedMenuTitle()
     // Back on a control with a hint, the panel follows the pointer again.
     pointAt(search);
     QVERIFY(spinUntil([&] { return panel0() == SearchHint; }));
+}
+
+void tst_StatusBar::hintUnderTheRestingPointerAfterTheMenuCloses_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("restOn");   // the control under the pointer once the menu has gone
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("hint");     // panel 0 afterwards
+    const QString gridText = GridHint.section(QLatin1Char('|'), 1);
+    QTest::newRow("list: F10, Escape twice") << 0 << "DBGrid1" << "F10, Escape, Escape" << gridText;
+    QTest::newRow("list: F10, Up to Kilépés, Enter, No") << 0 << "DBGrid1" << "F10, Up, Enter, No" << gridText;
+    QTest::newRow("list: Kilépés clicked in the drop-down over it, No") << 0 << "DBGrid1" << "click Kilépés, No" << gridText;
+    QTest::newRow("search button: F10, Escape twice") << 1 << "BitBtn1" << "F10, Escape, Escape" << SearchHint;
+    QTest::newRow("phrase box without a hint: stays empty") << 1 << "Edit1" << "F10, Escape, Escape" << "";
+}
+
+// The menu empties the hint as it closes; at the next idle moment the control under the pointer,
+// which has not moved, gives its hint again.
+void tst_StatusBar::hintUnderTheRestingPointerAfterTheMenuCloses()
+{
+    QFETCH(int, page);
+    QFETCH(QString, restOn);
+    QFETCH(QString, way);
+    QFETCH(QString, hint);
+    showPage(page);
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QMenuBar *bar = m_form->menuBar();
+    auto *menu = m_form->findChild<QMenu *>(QStringLiteral("Lehetsgek1"));
+    auto *exitItem = m_form->findChild<QAction *>(QStringLiteral("Kilps1"));
+    auto *control = m_form->findChild<QWidget *>(restOn);
+    const auto menuClosed = qScopeGuard([&] {
+        menu->close();
+        if (bar->activeAction())
+            QTest::keyClick(bar, Qt::Key_Escape);
+    });
+    // Where the drop-down's Kilépés lies over the list, or the control's centre.
+    QPoint rest = control->mapToGlobal(control->rect().center());
+    const bool withMouse = way.startsWith(QLatin1String("click"));
+    if (withMouse) {
+        bar->setActiveAction(menu->menuAction());
+        QVERIFY(spinUntil([&] { return menu->isVisible(); }));
+        rest = menu->mapToGlobal(menu->actionGeometry(exitItem).center());
+        menu->close();
+        if (bar->activeAction())
+            QTest::keyClick(bar, Qt::Key_Escape);
+        QVERIFY(spinUntil([&] { return !bar->activeAction(); }));
+    }
+    QVERIFY(control->isAncestorOf(QApplication::widgetAt(rest)) || QApplication::widgetAt(rest) == control);
+    // Onto the control from the status bar, which has no hint: the panel shows the control's. A
+    // drop-down takes the pointer's moves only once they go beyond the drag distance.
+    const QPoint before = withMouse ? rest - QPoint(2 * QApplication::startDragDistance(), 0) : rest;
+    QVERIFY(control->isAncestorOf(QApplication::widgetAt(before)) || QApplication::widgetAt(before) == control);
+    movePointer(statusBar()->mapToGlobal(statusBar()->rect().center()));
+    movePointer(before);
+    QVERIFY(spinUntil([&] { return panel0() == hint; }));
+
+    const bool asks = way.endsWith(QLatin1String("No"));
+    bool asked = false;
+    if (asks)
+        whileMessageBoxIsOpen(m_form, [&](QMessageBox *box) {
+            asked = true;
+            box->button(QMessageBox::No)->click();
+        });
+    if (withMouse)
+        bar->setActiveAction(menu->menuAction());   // as a click on the menu's title opens it
+    else
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QVERIFY(spinUntil([&] { return menu->isVisible(); }));
+    QVERIFY(spinUntil([&] { return panel0() == QStringLiteral("Kérem válasszon !"); }));
+    if (way == QLatin1String("F10, Escape, Escape")) {
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(spinUntil([&] { return !menu->isVisible(); }));
+        QTest::keyClick(bar, Qt::Key_Escape);
+    } else if (way == QLatin1String("F10, Up, Enter, No")) {
+        QTest::keyClick(menu, Qt::Key_Up);
+        QVERIFY(spinUntil([&] { return menu->activeAction() == exitItem; }));
+        QTest::keyClick(menu, Qt::Key_Return);
+    } else {
+        // The pointer moves onto the item and clicks it; then it rests there, over the list.
+        movePointer(rest);
+        QVERIFY(spinUntil([&] { return panel0() == QStringLiteral("Program hasznáéatának befejezése !"); }));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->mapFromGlobal(rest));
+    }
+    QVERIFY(spinUntil([&] { return asked == asks && !menu->isVisible() && !bar->activeAction() && !QApplication::activeModalWidget(); }, 10000));
+    QCOMPARE(QCursor::pos(), rest);
+    QVERIFY(spinUntil([&] { return panel0() == hint; }));
+    spin(300);
+    QCOMPARE(panel0(), hint);
 }
 
 void tst_StatusBar::clockText_data()

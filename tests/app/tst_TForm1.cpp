@@ -830,6 +830,8 @@ void tst_TForm1::exitChosenInTheOpenMenu_data()
 
 // Chosen from the open drop-down, as a user does, with the loop idling while the menu is up:
 // the menu's closing has taken effect before the question is asked, so the status text stays.
+// After No, the pointer rests on the list: the menu emptied the hint as it closed, so the list's
+// hint is a change and comes back.
 void tst_TForm1::exitChosenInTheOpenMenu()
 {
     QFETCH(QString, way);
@@ -846,6 +848,7 @@ void tst_TForm1::exitChosenInTheOpenMenu()
     QMenuBar *bar = form.menuBar();
     auto *menu = form.findChild<QMenu *>(QStringLiteral("Lehetsgek1"));
     auto *exit = form.findChild<QAction *>(QStringLiteral("Kilps1"));
+    auto *grid = form.findChild<DbGrid *>(QStringLiteral("DBGrid1"));
 
     ExitQuestion seen;
     answerQuestions(&seen, QMessageBox::No, &form, &form);
@@ -859,6 +862,8 @@ void tst_TForm1::exitChosenInTheOpenMenu()
         QVERIFY(idleUntil([&] { return hintPanelText(status) == QStringLiteral("Program hasznáéatának befejezése !"); }));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(exit).center());
     } else {
+        QTest::mouseMove(grid->viewport(), grid->viewport()->rect().center());
+        QVERIFY(idleUntil([&] { return hintPanelText(status) == grid->statusTip(); }));
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
         if (way == QLatin1String("F10")) {
@@ -880,12 +885,15 @@ void tst_TForm1::exitChosenInTheOpenMenu()
     }
     QTRY_COMPARE(seen.asked, 1);
     QCOMPARE(seen.panelWhileAsked, QStringLiteral("Program használatásan befejezése ?"));
-    QCOMPARE(hintPanelText(status), QString());
     QVERIFY(!menu->isVisible());
     QVERIFY(form.findChild<PoemQuery *>(QStringLiteral("FDQuery1"))->isOpen());
+    QVERIFY(idleUntil([&] {
+        const QWidget *under = QApplication::widgetAt(QCursor::pos());
+        return under && grid->isAncestorOf(under) && hintPanelText(status) == grid->statusTip();
+    }));
     idle(50);
     QCOMPARE(seen.asked, 1);
-    QCOMPARE(hintPanelText(status), QString());
+    QCOMPARE(hintPanelText(status), grid->statusTip());
     // Keyboard access needs no accelerator letter: none of the captions carries one.
     QStringList captions{menu->title()};
     for (QAction *item : menu->actions())
