@@ -206,10 +206,12 @@ void tst_PoemStore::startupSteps_data()
     QTest::newRow("another database renamed into the copy's place")
         << u"renamed over"_s << QStringList{u"OpenConnection: "_s + notWritten, u"OpenQuery: "_s + notWritten}
         << false << false << u"as placed"_s;
-    // Writing does not wait for the other connection's lock, and neither does SQLite.
+    // Writing does not wait for the other connection's lock, and what it could not replace is
+    // not read either.
+    const QString notThisRuns = QStringLiteral("No copy written by this run is in place");
     QTest::newRow("copy locked by another connection")
         << "locked"
-        << QStringList{u"WriteCopy: "_s, u"OpenConnection: database is locked"_s, u"OpenQuery: database is locked"_s}
+        << QStringList{u"WriteCopy: "_s, u"OpenConnection: "_s + notThisRuns, u"OpenQuery: "_s + notThisRuns}
         << false << false << "as placed";
 }
 

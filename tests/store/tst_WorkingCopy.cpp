@@ -127,29 +127,36 @@ void tst_WorkingCopy::pathJoinsDirectoryAsCaptured()
 
 void tst_WorkingCopy::replacesWhatItLeft_data()
 {
-    QTest::addColumn<QByteArray>("old");
-    QTest::addColumn<bool>("present");
+    // How many of the image's first bytes the old file holds; -1 for no file at all.
+    QTest::addColumn<int>("oldSize");
     QTest::addColumn<int>("mode");
-    QTest::newRow("nothing there") << QByteArray() << false << 0;
-    QTest::newRow("a whole copy of a killed run") << m_image << true << 0444;
-    QTest::newRow("a copy cut short while it was written") << m_image.left(100000) << true << 0444;
-    QTest::newRow("an empty file of a run killed at once") << QByteArray() << true << 0444;
-    QTest::newRow("a cut-short copy open to everyone") << m_image.left(5000) << true << 0666;
-    QTest::newRow("a copy nobody may read or write") << m_image.left(5000) << true << 0000;
+    QTest::newRow("nothing there") << -1 << 0;
+    QTest::newRow("a whole copy of a killed run") << 278528 << 0444;
+    QTest::newRow("a copy cut short while it was written") << 100000 << 0444;
+    QTest::newRow("an empty file of a run killed at once") << 0 << 0444;
+    QTest::newRow("a cut-short copy open to everyone") << 5000 << 0666;
+    QTest::newRow("a copy nobody may read or write") << 5000 << 0000;
 }
 
 void tst_WorkingCopy::replacesWhatItLeft()
 {
-    QFETCH(QByteArray, old);
-    QFETCH(bool, present);
+    QFETCH(int, oldSize);
     QFETCH(int, mode);
+    const bool present = oldSize >= 0;
 #ifdef Q_OS_UNIX
     ino_t oldInode = 0;
+    int oldFile = -1;
     if (present) {
-        put(m_path, old);
+        put(m_path, m_image.left(oldSize));
+        // Kept open here, so the system cannot give its inode to the new file.
+        oldFile = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
         QCOMPARE(::chmod(QFile::encodeName(m_path).constData(), mode_t(mode)), 0);
         oldInode = lstatOf(m_path).st_ino;
     }
+    const auto closeOld = qScopeGuard([oldFile] {
+        if (oldFile >= 0)
+            ::close(oldFile);
+    });
     const mode_t mask = ::umask(022);
     const bool written = m_copy->write(m_image);
     ::umask(mask);
@@ -166,7 +173,7 @@ void tst_WorkingCopy::replacesWhatItLeft()
              QStringList{QStringLiteral("Tornevi.db")});
 #else
     if (present)
-        put(m_path, old);
+        put(m_path, m_image.left(oldSize));
     QVERIFY(m_copy->write(m_image));
     QCOMPARE(read(m_path), m_image);
 #endif
