@@ -164,6 +164,10 @@ void tst_Startup::faults_data()
         << false << "junk" << QStringList{Err1, Err2, NoOpen, NoQuery} << "unchanged";
     QTest::newRow("copy locked by another SQLite process")
         << true << "locked" << QStringList{Err2, NoOpen, NoQuery} << "unchanged";
+    // Counting an endless view would keep the start busy for ever: a file this run did not write
+    // is never read at all.
+    QTest::newRow("endless view planted at the path")
+        << true << "endless view" << QStringList{Err2, NoOpen, NoQuery} << "unchanged";
 }
 
 void tst_Startup::faults()
@@ -217,6 +221,15 @@ void tst_Startup::faults()
         QFile f(copy);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(10000, 'j'));
+    } else if (setup == QLatin1String("endless view")) {
+        sqlite3 *maker = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(copy).constData(), &maker), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(maker,
+                              "CREATE VIEW tbl_Data AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                              "SELECT 'cím' AS CIM, 'vers' AS VERS, NULL AS DATUM, NULL AS FOTO, i AS AZ FROM n",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(maker);
     } else if (setup == QLatin1String("locked")) {
         FixtureDb::create(copy, 3);
         // Read before locking: closing any descriptor of the file would drop this process's locks.
@@ -367,14 +380,16 @@ void tst_Startup::whatStandsAtThePath_data()
     QTest::newRow("nothing") << "nothing" << QStringList() << true;
     QTest::newRow("our whole leftover") << "whole" << QStringList() << true;
     QTest::newRow("our partial leftover") << "partial" << QStringList() << true;
-    // A poem database this program did not write may be the user's own.
-    QTest::newRow("a poem database of another edition") << "edition" << QStringList{Err2} << false;
-    QTest::newRow("our copy with bytes added") << "appended" << QStringList{Err2} << false;
-    QTest::newRow("our copy with one byte changed") << "one byte" << QStringList{Err2} << false;
-    QTest::newRow("another user's empty file in a sticky folder") << "planted" << QStringList{Err2, NoQuery} << false;
+    // A poem database this program did not write may be the user's own: it is left as it is, and
+    // not read either.
+    const QStringList notRead{Err2, NoOpen, NoQuery};
+    QTest::newRow("a poem database of another edition") << "edition" << notRead << false;
+    QTest::newRow("our copy with bytes added") << "appended" << notRead << false;
+    QTest::newRow("our copy with one byte changed") << "one byte" << notRead << false;
+    QTest::newRow("another user's empty file in a sticky folder") << "planted" << notRead << false;
     QTest::newRow("our cut-short copy that another user may write") << "acl" << QStringList() << true;
     QTest::newRow("a user's text file") << "text" << QStringList{Err2, NoOpen, NoQuery} << false;
-    QTest::newRow("an SQLite file of another program") << "other sqlite" << QStringList{Err2, NoQuery} << false;
+    QTest::newRow("an SQLite file of another program") << "other sqlite" << notRead << false;
     QTest::newRow("a link to a user's file") << "link" << QStringList{Err2, NoFile, NoOpen, NoQuery} << false;
     QTest::newRow("a dangling link") << "dangling" << QStringList{Err2, NoFile, NoOpen, NoQuery} << false;
     QTest::newRow("a link to a directory") << "link to directory" << QStringList{Err2, NoFile, NoOpen, NoQuery} << false;

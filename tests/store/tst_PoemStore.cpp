@@ -213,6 +213,12 @@ void tst_PoemStore::startupSteps_data()
         << "locked"
         << QStringList{u"WriteCopy: "_s, u"OpenConnection: "_s + notThisRuns, u"OpenQuery: "_s + notThisRuns}
         << false << false << "as placed";
+    // A poem table of the user's own, or of anyone's making, that this run did not write.
+    QTest::newRow("a user's database at the path is not read")
+        << "users db"
+        << QStringList{u"WriteCopy: Not a copy this program left"_s, u"OpenConnection: "_s + notThisRuns,
+                       u"OpenQuery: "_s + notThisRuns}
+        << false << false << "as placed";
 }
 
 void tst_PoemStore::startupSteps()
@@ -241,6 +247,9 @@ void tst_PoemStore::startupSteps()
         const auto readAndEnter = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
         QVERIFY(QFile::setPermissions(m_dir->path(), readAndEnter));
+    } else if (setup == QLatin1String("users db")) {
+        FixtureDb::create(m_copy, 3);
+        placed = readAll(m_copy);
     } else if (setup == QLatin1String("locked")) {
         FixtureDb::create(m_copy, 3);
         placed = readAll(m_copy);

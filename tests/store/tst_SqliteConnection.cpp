@@ -8,6 +8,10 @@
 
 #include <sqlite3.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 // What reaches SQLite, statement by statement, captured on every connection as it opens.
 namespace {
 QStringList g_trace;
@@ -50,6 +54,10 @@ private slots:
     void openFailures();
     void exclusiveLockKeepsOthersFromWriting();
     void closeWhileAStatementIsAlive();
+    void fileOthersMayWriteIsNotRead_data();
+    void fileOthersMayWriteIsNotRead();
+    void schemaOfTheFileCallsNoUnsafeFunction_data();
+    void schemaOfTheFileCallsNoUnsafeFunction();
 
 private:
     QTemporaryDir m_dir;
@@ -167,6 +175,71 @@ void tst_SqliteConnection::closeWhileAStatementIsAlive()
         QVERIFY(!connection.isOpen());
     }
     QCOMPARE(execElsewhere(path, "DELETE FROM tbl_Data"), SQLITE_OK);
+}
+
+void tst_SqliteConnection::fileOthersMayWriteIsNotRead_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("read-only to everyone") << 0444 << true;
+    QTest::newRow("the owner may write") << 0644 << true;
+    QTest::newRow("the group may write") << 0464 << false;
+    QTest::newRow("anyone may write") << 0446 << false;
+    QTest::newRow("open to everyone") << 0666 << false;
+}
+
+// A file that another user may write can say anything by the time it is read.
+void tst_SqliteConnection::fileOthersMayWriteIsNotRead()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(int, mode);
+    QFETCH(bool, opens);
+    const QString path = FixtureDb::create(m_dir.filePath(QStringLiteral("mode-%1.db").arg(mode, 0, 8)), 3);
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    g_trace.clear();
+    SqliteConnection connection;
+    connection.setDatabase(QFile::encodeName(path));
+    QCOMPARE(connection.open(), opens);
+    if (!opens) {
+        QVERIFY2(connection.errorString().contains(QStringLiteral("Others may write into the file (mode 0%1)").arg(mode, 0, 8)),
+                 qPrintable(connection.errorString()));
+        QVERIFY(g_trace.isEmpty()); // SQLite read nothing of it
+    }
+#else
+    QSKIP("needs permission bits");
+#endif
+}
+
+void tst_SqliteConnection::schemaOfTheFileCallsNoUnsafeFunction_data()
+{
+    QTest::addColumn<QByteArray>("view");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a view that loads a library")
+        << QByteArray("CREATE VIEW tbl_Data AS SELECT load_extension('/tmp/x') AS CIM")
+        << "unsafe use of load_extension()";
+    QTest::newRow("a view that reaches a tokenizer's pointer")
+        << QByteArray("CREATE VIEW tbl_Data AS SELECT fts3_tokenizer('simple') AS CIM")
+        << "unsafe use of fts3_tokenizer()";
+}
+
+// The file's own views and triggers may use no function that acts beyond the result.
+void tst_SqliteConnection::schemaOfTheFileCallsNoUnsafeFunction()
+{
+    QFETCH(QByteArray, view);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath(QStringLiteral("view-%1.db").arg(QString::fromUtf8(QTest::currentDataTag())));
+    sqlite3 *maker = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &maker), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(maker, view.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(maker);
+    SqliteConnection connection;
+    connection.setDatabase(QFile::encodeName(path));
+    QVERIFY2(connection.open(), qPrintable(connection.errorString()));
+    PoemQuery query(connection);
+    query.addSql(PoemQuery::BaseStatement);
+    QVERIFY(!query.open());
+    QVERIFY2(query.errorString().contains(message), qPrintable(query.errorString()));
 }
 
 QTEST_GUILESS_MAIN(tst_SqliteConnection)

@@ -1,4 +1,5 @@
 #include "FixtureDb.h"
+#include "SqliteConnection.h"
 #include "WorkingCopy.h"
 
 #include <QDir>
@@ -57,6 +58,12 @@ private slots:
     void leftoverUnderAnyUmaskIsReplaced_data();
     void leftoverUnderAnyUmaskIsReplaced();
     void onAFuseViewAUsersFileIsNeverDeleted();
+    void privateLeftovers_data();
+    void privateLeftovers();
+    void appendOnlyFolderGetsNoNewFile();
+    void simultaneousStartsOneWins();
+    void fatAndExfat_data();
+    void fatAndExfat();
 
 private:
     static QByteArray read(const QString &path);
@@ -669,6 +676,258 @@ void tst_WorkingCopy::onAFuseViewAUsersFileIsNeverDeleted()
     QVERIFY(!copy.remove(m_image));
     QVERIFY(!copy.errorString().isEmpty());
     QCOMPARE(read(backing + QStringLiteral("/Tornevi.db")), QByteArray("my own file"));
+#else
+    QSKIP("needs FUSE");
+#endif
+}
+
+void tst_WorkingCopy::privateLeftovers_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("entries");  // what the folder holds afterwards
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("notice");       // words of the one notice, or none expected
+    const QString copy = QStringLiteral("Tornevi.db");
+    const QString hidden = QStringLiteral(".Tornevi.db-kept");
+    QTest::newRow("an empty file of a write killed at once") << "empty" << QStringList{copy} << true << "";
+    QTest::newRow("a copy a killed exit had moved aside") << "whole" << QStringList{copy} << true << "";
+    QTest::newRow("the copy's second name, killed between link and unlink")
+        << "second name" << QStringList{copy} << true << "";
+    QTest::newRow("a user's file under a private name goes back to the free path")
+        << "users, path free" << QStringList{copy} << false << "put back as Tornevi.db";
+    QTest::newRow("a user's file under a private name, the path taken by a leftover")
+        << "users, path taken" << QStringList{hidden, copy} << true << "is left as it is: Not a copy";
+    QTest::newRow("a private copy another program holds")
+        << "held" << QStringList{hidden, copy} << true << "Held by another program";
+    QTest::newRow("a directory under a private name") << "directory" << QStringList{hidden, copy} << true << "directory";
+#ifdef Q_OS_UNIX
+    QTest::newRow("another user's file under a private name")
+        << "another user" << QStringList{hidden, copy} << true << "Belongs to another user";
+#endif
+}
+
+// The private names a killed run leaves are cleaned at the next start; what is not ours, or not
+// ours to remove, stays and is named.
+void tst_WorkingCopy::privateLeftovers()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, setup);
+    QFETCH(QString, notice);
+    const QString hidden = m_dir->filePath(QStringLiteral(".Tornevi.db-kept"));
+    const QByteArray nativeHidden = QFile::encodeName(hidden);
+    int holder = -1;
+    const auto release = qScopeGuard([&holder] {
+        if (holder >= 0)
+            ::close(holder);
+    });
+    if (setup == QLatin1String("empty")) {
+        put(hidden, QByteArray());
+    } else if (setup == QLatin1String("whole") || setup == QLatin1String("held") || setup == QLatin1String("another user")) {
+        put(hidden, m_image);
+    } else if (setup == QLatin1String("second name")) {
+        put(m_path, m_image.left(8192));
+        QCOMPARE(::link(QFile::encodeName(m_path).constData(), nativeHidden.constData()), 0);
+    } else if (setup.startsWith(QLatin1String("users"))) {
+        put(hidden, "my notes");
+        if (setup.endsWith(QLatin1String("taken")))
+            put(m_path, m_image.left(4096));
+    } else if (setup == QLatin1String("directory")) {
+        QVERIFY(QDir().mkdir(hidden));
+    }
+    if (setup == QLatin1String("held")) {
+        holder = ::open(nativeHidden.constData(), O_RDONLY | O_CLOEXEC);
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        QCOMPARE(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+    }
+    if (setup == QLatin1String("another user")) {
+        if (::geteuid() != 0)
+            QSKIP("needs root to give a file to another user");
+        QCOMPARE(::chown(nativeHidden.constData(), 65534, 65534), 0);
+    }
+    ::chmod(nativeHidden.constData(), 0444);
+
+    const bool written = m_copy->write(m_image);
+    QTEST(written, "written");
+    if (written)
+        QCOMPARE(read(m_path), m_image);
+    if (setup.startsWith(QLatin1String("users")))
+        QCOMPARE(read(setup.endsWith(QLatin1String("free")) ? m_path : hidden), QByteArray("my notes"));
+    if (setup == QLatin1String("held") || setup == QLatin1String("another user"))
+        QCOMPARE(read(hidden), m_image);
+    const QStringList notices = m_copy->notices();
+    if (notice.isEmpty()) {
+        QVERIFY2(notices.isEmpty(), qPrintable(notices.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.constFirst().contains(QLatin1String(".Tornevi.db-kept")) && notices.constFirst().contains(notice),
+                 qPrintable(notices.constFirst()));
+    }
+    QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QTEST(entries, "entries");
+    if (written)
+        QCOMPARE(lstatOf(m_path).st_nlink, nlink_t(1));
+#else
+    QSKIP("private names are a POSIX matter here");
+#endif
+}
+
+// In a folder where files can be added but never removed, the first leftover stops every later
+// start with its reason, and no start adds a file.
+void tst_WorkingCopy::appendOnlyFolderGetsNoNewFile()
+{
+#ifdef Q_OS_LINUX
+    const QString folder = m_dir->filePath(QStringLiteral("append-only"));
+    QVERIFY(QDir().mkdir(folder));
+    if (QStandardPaths::findExecutable(QStringLiteral("chattr")).isEmpty()
+        || QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+a"), folder}) != 0)
+        QSKIP("needs chattr +a (package e2fsprogs, root, and a file system with the attribute)");
+    const auto writable = qScopeGuard([&] { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-a"), folder}); });
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    {
+        WorkingCopy first;
+        QVERIFY(first.setDirectory(QFile::encodeName(folder)));
+        QVERIFY2(first.write(m_image), qPrintable(first.errorString()));
+        QVERIFY(!first.remove(m_image));
+        QVERIFY2(first.errorString().contains(qt_error_string(EPERM)), qPrintable(first.errorString()));
+    }
+    for (int start = 0; start < 3; ++start) {
+        WorkingCopy next;
+        QVERIFY(next.setDirectory(QFile::encodeName(folder)));
+        QVERIFY(!next.write(m_image));
+        QVERIFY2(next.errorString().contains(QLatin1String("Cannot be moved or removed in this folder"))
+                     && next.errorString().contains(qt_error_string(EPERM)),
+                 qPrintable(next.errorString()));
+        QCOMPARE(entries(), QStringList{QStringLiteral("Tornevi.db")});
+    }
+#else
+    QSKIP("needs Linux file attributes");
+#endif
+}
+
+// Ten starts at once in one folder: one puts its copy in place, and each of the others says that
+// another start holds it.
+void tst_WorkingCopy::simultaneousStartsOneWins()
+{
+    constexpr int Starts = 10;
+    for (int round = 0; round < 20; ++round) {
+        QTemporaryDir dir;
+        std::vector<std::unique_ptr<WorkingCopy>> copies;
+        for (int i = 0; i < Starts; ++i) {
+            copies.push_back(std::make_unique<WorkingCopy>());
+            QVERIFY(copies.back()->setDirectory(QFile::encodeName(dir.path())));
+        }
+        std::atomic<bool> go = false;
+        std::vector<std::future<bool>> starts;
+        for (auto &copy : copies)
+            starts.push_back(std::async(std::launch::async, [&go, c = copy.get(), this] {
+                while (!go)
+                    std::this_thread::yield();
+                return c->write(m_image);
+            }));
+        go = true;
+        int winners = 0;
+        for (int i = 0; i < Starts; ++i) {
+            if (starts[size_t(i)].get()) {
+                ++winners;
+                continue;
+            }
+            const QString reason = copies[size_t(i)]->errorString();
+            QVERIFY2(reason.contains(QLatin1String("Held by another program")),
+                     qPrintable(QStringLiteral("round %1: %2").arg(round).arg(reason)));
+        }
+        QCOMPARE(winners, 1);
+        QCOMPARE(read(dir.filePath(QStringLiteral("Tornevi.db"))), m_image);
+    }
+}
+
+void tst_WorkingCopy::fatAndExfat_data()
+{
+    QTest::addColumn<QString>("format");   // the program that makes the file system
+    QTest::addColumn<QString>("mounter");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("onLoopDevice");
+    QTest::newRow("FAT through fusefat") << "mkfs.vfat" << "fusefat" << QStringList{QStringLiteral("-o"), QStringLiteral("rw+")} << false;
+    // As a desktop mounts a memory stick: only the owner may write.
+    QTest::newRow("exFAT through exfat-fuse") << "mkfs.exfat" << "mount.exfat-fuse"
+                                              << QStringList{QStringLiteral("-o"), QStringLiteral("umask=022")} << true;
+}
+
+// Memory sticks have neither nameless files, nor links, nor a rename that never replaces: the
+// copy is made at its path there, replaces what a killed run left, is read, and goes at exit.
+void tst_WorkingCopy::fatAndExfat()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QString, format);
+    QFETCH(QString, mounter);
+    QFETCH(QStringList, options);
+    QFETCH(bool, onLoopDevice);
+    if (::geteuid() != 0)
+        QSKIP("needs root to mount through FUSE");
+    for (const QString &tool : {format, mounter, QStringLiteral("fusermount3")}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("needs %1 (packages dosfstools, exfatprogs, fusefat, exfat-fuse, fuse3)").arg(tool)));
+    }
+    const QString image = m_dir->filePath(QStringLiteral("stick.img"));
+    const QString mountPoint = m_dir->filePath(QStringLiteral("stick"));
+    QVERIFY(QDir().mkdir(mountPoint));
+    {
+        QFile f(image);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(16 * 1024 * 1024));
+    }
+    QProcess make;
+    make.start(format, {image});
+    QVERIFY(make.waitForFinished(60000));
+    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    QString device = image;
+    if (onLoopDevice) {
+        QProcess loop;
+        loop.start(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image});
+        if (!loop.waitForFinished(30000) || loop.exitCode() != 0)
+            QSKIP("no loop device here");
+        device = QString::fromLocal8Bit(loop.readAllStandardOutput()).trimmed();
+    }
+    const auto detach = qScopeGuard([&] {
+        if (onLoopDevice)
+            QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("-d"), device});
+    });
+    if (QProcess::execute(mounter, options + QStringList{device, mountPoint}) != 0)
+        QSKIP("no FUSE here (/dev/fuse)");
+    const auto unmount = qScopeGuard([&] {
+        if (QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), mountPoint}) != 0)
+            QProcess::execute(QStringLiteral("umount"), {mountPoint});
+    });
+    const QByteArray folder = QFile::encodeName(mountPoint);
+    const QString path = mountPoint + QStringLiteral("/Tornevi.db");
+    const auto entries = [&] {
+        return QDir(mountPoint).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    {
+        WorkingCopy killed;
+        QVERIFY(killed.setDirectory(folder));
+        QVERIFY2(killed.write(m_image), qPrintable(killed.errorString()));
+        // A second start meanwhile leaves the copy alone.
+        WorkingCopy second;
+        QVERIFY(second.setDirectory(folder));
+        QVERIFY(!second.write(m_image.left(4096)));
+        QVERIFY2(second.errorString().contains(QLatin1String("Held by another program")), qPrintable(second.errorString()));
+    }
+    QCOMPARE(read(path), m_image);
+    WorkingCopy copy;
+    QVERIFY(copy.setDirectory(folder));
+    QVERIFY2(copy.write(m_image), qPrintable(copy.errorString()));
+    QCOMPARE(read(path), m_image);
+    QCOMPARE(entries(), QStringList{QStringLiteral("Tornevi.db")});
+    {
+        SqliteConnection connection;
+        connection.setDatabase(QFile::encodeName(path), copy.identity());
+        QVERIFY2(connection.open(), qPrintable(connection.errorString()));
+    }
+    QVERIFY2(copy.remove(m_image), qPrintable(copy.errorString()));
+    QTRY_COMPARE(entries(), QStringList());
 #else
     QSKIP("needs FUSE");
 #endif
