@@ -213,25 +213,23 @@ void tst_SqliteConnection::fileOthersMayWriteIsNotRead()
 
 void tst_SqliteConnection::schemaOfTheFileCallsNoUnsafeFunction_data()
 {
-    QTest::addColumn<QByteArray>("view");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("a view that loads a library")
-        << QByteArray("CREATE VIEW tbl_Data AS SELECT load_extension('/tmp/x') AS CIM")
-        << "unsafe use of load_extension()";
-    QTest::newRow("a view that reaches a tokenizer's pointer")
-        << QByteArray("CREATE VIEW tbl_Data AS SELECT fts3_tokenizer('simple') AS CIM")
-        << "unsafe use of fts3_tokenizer()";
+    QTest::addColumn<QByteArray>("schema");
+    const QByteArray view = "; CREATE VIEW tbl_Data AS SELECT * FROM x";
+    // Each reads data of the file's own making through code that trusts it.
+    QTest::newRow("a view over a full-text index") << "CREATE VIRTUAL TABLE x USING fts4(CIM)" + view;
+    QTest::newRow("a view over an R*Tree") << "CREATE VIRTUAL TABLE x USING rtree(AZ, a, b)" + view;
+    QTest::newRow("a view over a table-valued pragma")
+        << QByteArray("CREATE VIEW tbl_Data AS SELECT * FROM pragma_table_info('sqlite_schema')");
 }
 
-// The file's own views and triggers may use no function that acts beyond the result.
+// The file's own views and triggers may use only what acts on nothing but their result.
 void tst_SqliteConnection::schemaOfTheFileCallsNoUnsafeFunction()
 {
-    QFETCH(QByteArray, view);
-    QFETCH(QString, message);
+    QFETCH(QByteArray, schema);
     const QString path = m_dir.filePath(QStringLiteral("view-%1.db").arg(QString::fromUtf8(QTest::currentDataTag())));
     sqlite3 *maker = nullptr;
     QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &maker), SQLITE_OK);
-    QCOMPARE(sqlite3_exec(maker, view.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(maker, schema.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(maker);
     SqliteConnection connection;
     connection.setDatabase(QFile::encodeName(path));
@@ -239,7 +237,7 @@ void tst_SqliteConnection::schemaOfTheFileCallsNoUnsafeFunction()
     PoemQuery query(connection);
     query.addSql(PoemQuery::BaseStatement);
     QVERIFY(!query.open());
-    QVERIFY2(query.errorString().contains(message), qPrintable(query.errorString()));
+    QVERIFY2(query.errorString().contains(QLatin1String("unsafe use of virtual table")), qPrintable(query.errorString()));
 }
 
 QTEST_GUILESS_MAIN(tst_SqliteConnection)
