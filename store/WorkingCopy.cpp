@@ -526,7 +526,7 @@ bool WorkingCopy::setDirectory(const QByteArray &nativeDirectory)
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
     // Every later step works inside this very folder, even if its name is taken away meanwhile.
-    m_directoryHandle.reset(::open(nativeDirectory.constData(), flags));
+    m_directoryHandle.reset(retried([&] { return ::open(nativeDirectory.constData(), flags); }));
     if (!m_directoryHandle.isValid()) {
         m_directoryError = qt_error_string(errno);
         return fail(m_directoryError);

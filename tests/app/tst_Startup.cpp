@@ -51,6 +51,8 @@ private slots:
     void leftoverUnderAnyUmaskDoesNotBlock_data();
     void leftoverUnderAnyUmaskDoesNotBlock();
     void fileRenamedOverTheCopyIsNotRead();
+    void callsCutShortAreMadeAgain_data();
+    void callsCutShortAreMadeAgain();
 
 private:
     struct Run
@@ -65,7 +67,8 @@ private:
         bool finished = false;
     };
     Run start(const QString &executable, const QString &directory, const QString &action = {},
-              const std::function<void()> &childSetup = {}, bool unprivileged = false);
+              const std::function<void()> &childSetup = {}, bool unprivileged = false,
+              const QStringList &wrapper = {});
 };
 
 namespace {
@@ -87,7 +90,8 @@ QByteArray readAll(const QString &path)
 } // namespace
 
 tst_Startup::Run tst_Startup::start(const QString &executable, const QString &directory, const QString &action,
-                                    const std::function<void()> &childSetup, bool unprivileged)
+                                    const std::function<void()> &childSetup, bool unprivileged,
+                                    const QStringList &wrapper)
 {
     QTemporaryDir logDir;
     QFile::setPermissions(logDir.path(), QFileDevice::Permissions(0x7777));
@@ -108,6 +112,9 @@ tst_Startup::Run tst_Startup::start(const QString &executable, const QString &di
         process.setProgram(QStringLiteral("setpriv"));
         process.setArguments({QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                               QStringLiteral("--clear-groups"), executable});
+    } else if (!wrapper.isEmpty()) {
+        process.setProgram(wrapper.constFirst());
+        process.setArguments(wrapper.mid(1) << executable);
     } else {
         process.setProgram(executable);
     }
@@ -785,6 +792,50 @@ void tst_Startup::fileRenamedOverTheCopyIsNotRead()
 #else
     QSKIP("needs inotify");
 #endif
+}
+
+void tst_Startup::callsCutShortAreMadeAgain_data()
+{
+    QTest::addColumn<QString>("call");
+    // Each one's first use on the folder or the copy is cut short by a signal.
+    QTest::newRow("opening") << "openat";
+    QTest::newRow("linking") << "linkat";
+    QTest::newRow("renaming") << "renameat2";
+    QTest::newRow("unlinking") << "unlinkat";
+}
+
+// A signal that cuts a call short is no failure: the start replaces a leftover, the program runs
+// and its exit removes the copy, leaving nothing behind.
+void tst_Startup::callsCutShortAreMadeAgain()
+{
+    QFETCH(QString, call);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        QSKIP("needs strace (package strace)");
+    QTemporaryDir dir;
+    QTemporaryDir logDir;
+    const QString copy = dir.filePath(QStringLiteral("Tornevi.db"));
+    {
+        QFile leftover(copy);
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write(readAll(FixtureDb::shippedDatabase()).left(100000));
+    }
+    const QString trace = logDir.filePath(QStringLiteral("trace"));
+    const QStringList wrapper{strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                              QStringLiteral("-P"), dir.path(), QStringLiteral("-P"), copy,
+                              QStringLiteral("-e"), QStringLiteral("trace=") + call,
+                              QStringLiteral("-e"), QStringLiteral("inject=%1:error=EINTR:when=1").arg(call)};
+    const Run run = start(QStringLiteral(TORNEVI_EXE), dir.path(),
+                          QStringLiteral("remove-and-close:") + dir.filePath(QStringLiteral("nothing")), {}, false, wrapper);
+    const QByteArray traced = readAll(trace);
+    if (!traced.contains("EINTR"))
+        QSKIP(qPrintable(QStringLiteral("strace could not cut %1 short here (ptrace refused?): %2").arg(call, run.errors.left(300))));
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.messages.size(), 1);
+    QVERIFY2(run.messages.constFirst().startsWith(ExitQuestion), qPrintable(run.messages.constFirst()));
+    QVERIFY2(!run.errors.contains(QLatin1String("tornevi.store")), qPrintable(run.errors));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)
