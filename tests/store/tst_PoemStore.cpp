@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QMetaEnum>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +52,7 @@ private slots:
     void pagesReadOnceStayCached();
     void refusedOrFailedSearch_data();
     void refusedOrFailedSearch();
+    void copyOthersMayWriteIsNotRead();
 
 private:
     // Performs every start-up step in the program's order, whatever the earlier ones gave;
@@ -698,6 +701,36 @@ void tst_PoemStore::refusedOrFailedSearch()
     QVERIFY(store.showAll());
     QCOMPARE(store.errorString(), QString());
     QCOMPARE(query->recordCount(), 89);
+}
+
+// A FUSE view that lets everyone write every file (bindfs --perms=a+rw): the copy written there
+// could hold another user's text by the time it is read, so it is not read.
+void tst_PoemStore::copyOthersMayWriteIsNotRead()
+{
+#ifdef Q_OS_LINUX
+    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        QSKIP("needs root and bindfs (package bindfs)");
+    const QString backing = m_dir->filePath(QStringLiteral("backing"));
+    const QString view = m_dir->filePath(QStringLiteral("view"));
+    QVERIFY(QDir().mkdir(backing));
+    QVERIFY(QDir().mkdir(view));
+    if (QProcess::execute(QStringLiteral("bindfs"), {QStringLiteral("--perms=a+rw"), backing, view}) != 0)
+        QSKIP("no FUSE here (/dev/fuse)");
+    const auto unmount = qScopeGuard([&] {
+        if (QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), view}) != 0)
+            QProcess::execute(QStringLiteral("umount"), {view});
+    });
+    PoemStore store;
+    captureIn(store, view);
+    const QStringList failed = runSteps(store);
+    const QString reason = QStringLiteral("Others may write into the file (mode 0666)");
+    QCOMPARE(failed.size(), 2);
+    QVERIFY2(failed.at(0).startsWith(QLatin1String("OpenConnection: ")) && failed.at(0).contains(reason), qPrintable(failed.at(0)));
+    QVERIFY2(failed.at(1).startsWith(QLatin1String("OpenQuery: ")) && failed.at(1).contains(reason), qPrintable(failed.at(1)));
+    QCOMPARE(store.query()->recordCount(), 0);
+#else
+    QSKIP("needs FUSE");
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_PoemStore)
