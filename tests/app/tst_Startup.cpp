@@ -51,8 +51,8 @@ private slots:
     void leftoverUnderAnyUmaskDoesNotBlock_data();
     void leftoverUnderAnyUmaskDoesNotBlock();
     void fileRenamedOverTheCopyIsNotRead();
-    void callsCutShortAreMadeAgain_data();
-    void callsCutShortAreMadeAgain();
+    void injectedFaults_data();
+    void injectedFaults();
 
 private:
     struct Run
@@ -794,21 +794,36 @@ void tst_Startup::fileRenamedOverTheCopyIsNotRead()
 #endif
 }
 
-void tst_Startup::callsCutShortAreMadeAgain_data()
+void tst_Startup::injectedFaults_data()
 {
-    QTest::addColumn<QString>("call");
-    // Each one's first use on the folder or the copy is cut short by a signal.
-    QTest::newRow("opening") << "openat";
-    QTest::newRow("linking") << "linkat";
-    QTest::newRow("renaming") << "renameat2";
-    QTest::newRow("unlinking") << "unlinkat";
+    QTest::addColumn<QString>("inject"); // strace's tampering of the first calls on the folder or the copy
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("reason"); // words on standard error, if any are expected
+    QTest::addColumn<int>("left");       // files in the folder afterwards
+    const QString quit = QStringLiteral("Biztosan be kívánja fejezni a program használatát ?");
+    // A signal that cuts a call short is no failure: the start replaces the leftover, the program
+    // runs and its exit removes the copy.
+    QTest::newRow("opening cut short") << "openat:error=EINTR:when=1" << QStringList{quit} << "" << 0;
+    QTest::newRow("linking cut short") << "linkat:error=EINTR:when=1" << QStringList{quit} << "" << 0;
+    QTest::newRow("renaming cut short") << "renameat2:error=EINTR:when=1" << QStringList{quit} << "" << 0;
+    QTest::newRow("unlinking cut short") << "unlinkat:error=EINTR:when=1" << QStringList{quit} << "" << 0;
+    // Each failure says its own reason. (The first two fcntl calls on the folder are the listing's.)
+    QTest::newRow("asking for the leftover's locks fails")
+        << "fcntl:error=EIO:when=3" << QStringList{Err2, NoOpen, NoQuery}
+        << "Cannot tell whether another program holds it: Input/output error" << 1;
+    QTest::newRow("the leftover moved aside cannot be removed")
+        << "unlinkat:error=EIO:when=1" << QStringList{quit} << "could not be removed: Input/output error" << 1;
+    QTest::newRow("the copy cannot be removed at exit")
+        << "unlinkat:error=EIO:when=2" << QStringList{quit} << "was not deleted - Input/output error" << 1;
 }
 
-// A signal that cuts a call short is no failure: the start replaces a leftover, the program runs
-// and its exit removes the copy, leaving nothing behind.
-void tst_Startup::callsCutShortAreMadeAgain()
+// Calls on the folder and the copy made to fail, one at a time, with a leftover of a killed run
+// at the path.
+void tst_Startup::injectedFaults()
 {
-    QFETCH(QString, call);
+    QFETCH(QString, inject);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, reason);
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
     if (strace.isEmpty())
         QSKIP("needs strace (package strace)");
@@ -821,21 +836,26 @@ void tst_Startup::callsCutShortAreMadeAgain()
         leftover.write(readAll(FixtureDb::shippedDatabase()).left(100000));
     }
     const QString trace = logDir.filePath(QStringLiteral("trace"));
+    const QString call = inject.section(QLatin1Char(':'), 0, 0);
     const QStringList wrapper{strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
                               QStringLiteral("-P"), dir.path(), QStringLiteral("-P"), copy,
                               QStringLiteral("-e"), QStringLiteral("trace=") + call,
-                              QStringLiteral("-e"), QStringLiteral("inject=%1:error=EINTR:when=1").arg(call)};
+                              QStringLiteral("-e"), QStringLiteral("inject=") + inject};
     const Run run = start(QStringLiteral(TORNEVI_EXE), dir.path(),
                           QStringLiteral("remove-and-close:") + dir.filePath(QStringLiteral("nothing")), {}, false, wrapper);
-    const QByteArray traced = readAll(trace);
-    if (!traced.contains("EINTR"))
-        QSKIP(qPrintable(QStringLiteral("strace could not cut %1 short here (ptrace refused?): %2").arg(call, run.errors.left(300))));
+    if (!readAll(trace).contains("(INJECTED)"))
+        QSKIP(qPrintable(QStringLiteral("strace could not tamper with %1 here (ptrace refused?): %2").arg(call, run.errors.left(300))));
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.messages.size(), 1);
-    QVERIFY2(run.messages.constFirst().startsWith(ExitQuestion), qPrintable(run.messages.constFirst()));
-    QVERIFY2(!run.errors.contains(QLatin1String("tornevi.store")), qPrintable(run.errors));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList());
+    QStringList texts;
+    for (const QString &m : run.messages)
+        texts << m.section(QLatin1Char('|'), 1, 1);
+    QCOMPARE(texts, expected);
+    if (reason.isEmpty())
+        QVERIFY2(!run.errors.contains(QLatin1String("tornevi.store")), qPrintable(run.errors));
+    else
+        QVERIFY2(run.errors.contains(reason), qPrintable(run.errors));
+    QTEST(int(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size()), "left");
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)
