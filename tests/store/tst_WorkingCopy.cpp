@@ -54,6 +54,7 @@ private slots:
     void folderNameIsTakenAsTheSystemGivesIt();
     void removeTakesOnlyItsOwnCopy_data();
     void removeTakesOnlyItsOwnCopy();
+    void removeHoldsAgainstExchangesAtThePath_data();
     void removeHoldsAgainstExchangesAtThePath();
     void leftoverUnderAnyUmaskIsReplaced_data();
     void leftoverUnderAnyUmaskIsReplaced();
@@ -578,19 +579,31 @@ void tst_WorkingCopy::removeTakesOnlyItsOwnCopy()
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter(QLatin1String(".Tornevi")).isEmpty());
 }
 
-// Another process exchanging the copy's name with a user's file again and again, while the exit
-// runs: the user's file is never the one deleted.
+void tst_WorkingCopy::removeHoldsAgainstExchangesAtThePath_data()
+{
+    QTest::addColumn<bool>("atExit"); // else while the next start replaces the copy as a leftover
+    QTest::newRow("the exit removing the copy") << true;
+    QTest::newRow("the next start replacing the copy it finds") << false;
+}
+
+// Another process exchanging the copy's name with a user's file again and again, while the copy
+// is removed: the user's file is never the one deleted, nor is it left under a private name.
 void tst_WorkingCopy::removeHoldsAgainstExchangesAtThePath()
 {
 #if defined(Q_OS_LINUX) && defined(RENAME_EXCHANGE)
+    QFETCH(bool, atExit);
     const QString mine = m_dir->filePath(QStringLiteral("mine.txt"));
     const QByteArray nativeCopy = QFile::encodeName(m_path);
     const QByteArray nativeMine = QFile::encodeName(mine);
     for (int round = 0; round < 48; ++round) {
         put(mine, "my notes");
-        WorkingCopy copy;
-        QVERIFY(copy.setDirectory(QFile::encodeName(m_dir->path())));
-        QVERIFY(copy.write(m_image));
+        auto copy = std::make_unique<WorkingCopy>();
+        QVERIFY(copy->setDirectory(QFile::encodeName(m_dir->path())));
+        QVERIFY(copy->write(m_image));
+        if (!atExit) {
+            copy = std::make_unique<WorkingCopy>(); // the first run was killed; this is the next start
+            QVERIFY(copy->setDirectory(QFile::encodeName(m_dir->path())));
+        }
         std::atomic<bool> stop = false;
         std::atomic<int> exchanges = 0;
         std::thread exchanger([&] {
@@ -600,15 +613,24 @@ void tst_WorkingCopy::removeHoldsAgainstExchangesAtThePath()
             }
         });
         QTRY_VERIFY(exchanges > 0);
-        copy.remove(m_image);
+        if (atExit)
+            copy->remove(m_image);
+        else
+            copy->write(m_image);
         stop = true;
         exchanger.join();
         // The user's notes are under one of the two names, whole.
         const QByteArray a = read(m_path);
         const QByteArray b = read(mine);
         QVERIFY2(a == "my notes" || b == "my notes", qPrintable(QStringLiteral("round %1").arg(round)));
+        copy.reset();
         QFile::remove(m_path);
         QFile::remove(mine);
+        const QStringList hidden = QDir(m_dir->path()).entryList(QDir::Hidden | QDir::Files).filter(QLatin1String(".Tornevi.db-"));
+        for (const QString &name : hidden)
+            QVERIFY2(read(m_dir->filePath(name)) != "my notes", qPrintable(name));
+        for (const QString &name : hidden)
+            QFile::remove(m_dir->filePath(name));
     }
 #else
     QSKIP("needs renameat2 with RENAME_EXCHANGE");
