@@ -50,7 +50,11 @@ QByteArray immutableUri(const QByteArray &nativePath)
 // An invalid descriptor when that failed, with the reason in *why.
 FileDescriptor lockForReading(const QByteArray &nativePath, QString &why)
 {
-    FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    int fd = -1;
+    do // a FUSE file system may be cut short by a signal
+        fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    FileDescriptor file(fd);
     struct stat st = {};
     if (!file.isValid() || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         why = sqliteText(SQLITE_CANTOPEN);
