@@ -65,6 +65,14 @@ private:
         qint64 copySize = -2;   // size of Tornevi.db as the program saw it at the end, -1 absent
         int exitCode = -1;
         bool finished = false;
+        // The messages' texts alone, in their order.
+        QStringList texts() const
+        {
+            QStringList texts;
+            for (const QString &m : messages)
+                texts << m.section(QLatin1Char('|'), 1, 1);
+            return texts;
+        }
     };
     Run start(const QString &executable, const QString &directory, const QString &action = {},
               const std::function<void()> &childSetup = {}, bool unprivileged = false,
@@ -491,10 +499,7 @@ void tst_Startup::whatStandsAtThePath()
     const Run run = start(QStringLiteral(TORNEVI_EXE), dir.path(), QStringLiteral("exit"));
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);
-    QStringList texts;
-    for (const QString &m : run.messages)
-        texts << m.section(QLatin1Char('|'), 1, 1);
-    QCOMPARE(texts, expected);
+    QCOMPARE(run.texts(), expected);
     if (replaced) {
         QCOMPARE(readAll(copy), shipped);
         // A new file took the old one's place: no permission of the old one carries over.
@@ -847,10 +852,7 @@ void tst_Startup::injectedFaults()
         QSKIP(qPrintable(QStringLiteral("strace could not tamper with %1 here (ptrace refused?): %2").arg(call, run.errors.left(300))));
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);
-    QStringList texts;
-    for (const QString &m : run.messages)
-        texts << m.section(QLatin1Char('|'), 1, 1);
-    QCOMPARE(texts, expected);
+    QCOMPARE(run.texts(), expected);
     if (reason.isEmpty())
         QVERIFY2(!run.errors.contains(QLatin1String("tornevi.store")), qPrintable(run.errors));
     else

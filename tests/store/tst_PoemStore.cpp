@@ -1,3 +1,4 @@
+#include "BindfsView.h"
 #include "FixtureDb.h"
 #include "PoemQuery.h"
 #include "PoemStore.h"
@@ -8,10 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMetaEnum>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -708,20 +707,11 @@ void tst_PoemStore::refusedOrFailedSearch()
 void tst_PoemStore::copyOthersMayWriteIsNotRead()
 {
 #ifdef Q_OS_LINUX
-    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        QSKIP("needs root and bindfs (package bindfs)");
-    const QString backing = m_dir->filePath(QStringLiteral("backing"));
-    const QString view = m_dir->filePath(QStringLiteral("view"));
-    QVERIFY(QDir().mkdir(backing));
-    QVERIFY(QDir().mkdir(view));
-    if (QProcess::execute(QStringLiteral("bindfs"), {QStringLiteral("--perms=a+rw"), backing, view}) != 0)
-        QSKIP("no FUSE here (/dev/fuse)");
-    const auto unmount = qScopeGuard([&] {
-        if (QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), view}) != 0)
-            QProcess::execute(QStringLiteral("umount"), {view});
-    });
+    const BindfsView fuse(m_dir->path(), {QStringLiteral("--perms=a+rw")});
+    if (!fuse.whyNot().isEmpty())
+        QSKIP(qPrintable(fuse.whyNot()));
     PoemStore store;
-    captureIn(store, view);
+    captureIn(store, fuse.view());
     const QStringList failed = runSteps(store);
     const QString reason = QStringLiteral("Others may write into the file (mode 0666)");
     QCOMPARE(failed.size(), 2);

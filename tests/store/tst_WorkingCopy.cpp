@@ -1,3 +1,4 @@
+#include "BindfsView.h"
 #include "FixtureDb.h"
 #include "SqliteConnection.h"
 #include "WorkingCopy.h"
@@ -677,18 +678,11 @@ void tst_WorkingCopy::leftoverUnderAnyUmaskIsReplaced()
 void tst_WorkingCopy::onAFuseViewAUsersFileIsNeverDeleted()
 {
 #ifdef Q_OS_LINUX
-    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        QSKIP("needs root and bindfs (package bindfs)");
-    const QString backing = m_dir->filePath(QStringLiteral("backing"));
-    const QString view = m_dir->filePath(QStringLiteral("view"));
-    QVERIFY(QDir().mkdir(backing));
-    QVERIFY(QDir().mkdir(view));
-    if (QProcess::execute(QStringLiteral("bindfs"), {backing, view}) != 0)
-        QSKIP("no FUSE here (/dev/fuse)");
-    const auto unmount = qScopeGuard([&] {
-        if (QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), view}) != 0)
-            QProcess::execute(QStringLiteral("umount"), {view});
-    });
+    const BindfsView fuse(m_dir->path());
+    if (!fuse.whyNot().isEmpty())
+        QSKIP(qPrintable(fuse.whyNot()));
+    const QString backing = fuse.backing();
+    const QString view = fuse.view();
     WorkingCopy copy;
     QVERIFY(copy.setDirectory(QFile::encodeName(view)));
     QVERIFY2(copy.write(m_image), qPrintable(copy.errorString()));
@@ -837,12 +831,14 @@ void tst_WorkingCopy::simultaneousStartsOneWins()
     for (int round = 0; round < 20; ++round) {
         QTemporaryDir dir;
         std::vector<std::unique_ptr<WorkingCopy>> copies;
+        copies.reserve(Starts);
         for (int i = 0; i < Starts; ++i) {
             copies.push_back(std::make_unique<WorkingCopy>());
             QVERIFY(copies.back()->setDirectory(QFile::encodeName(dir.path())));
         }
         std::atomic<bool> go = false;
         std::vector<std::future<bool>> starts;
+        starts.reserve(copies.size());
         for (auto &copy : copies)
             starts.push_back(std::async(std::launch::async, [&go, c = copy.get(), this] {
                 while (!go)
@@ -898,7 +894,7 @@ void tst_WorkingCopy::fatAndExfat()
     {
         QFile f(image);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(f.resize(16 * 1024 * 1024));
+        QVERIFY(f.resize(qint64(16) * 1024 * 1024));
     }
     QProcess make;
     make.start(format, {image});
