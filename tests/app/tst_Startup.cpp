@@ -121,6 +121,11 @@ tst_Startup::Run tst_Startup::start(const QString &executable, const QString &di
         process.setArguments({QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                               QStringLiteral("--clear-groups"), executable});
     } else if (!wrapper.isEmpty()) {
+        // The leak checker refuses to run under a tracer; the other sanitizers stay on.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+        process.setProcessEnvironment(env);
         process.setProgram(wrapper.constFirst());
         process.setArguments(wrapper.mid(1) << executable);
     } else {
