@@ -1,3 +1,4 @@
+#include "BindfsView.h"
 #include "FixtureDb.h"
 #include "ProbeEnvironment.h"
 #ifdef TORNEVI_HAVE_XSMP
@@ -14,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -810,21 +812,29 @@ void tst_Startup::injectedFaults_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<QString>("reason"); // words on standard error, if any are expected
     QTest::addColumn<int>("left");       // files in the folder afterwards
+    // In a FUSE view without nameless files or a rename that never replaces (bindfs), names are
+    // given by a link and an unlink, with no leftover at the path.
+    QTest::addColumn<bool>("onBindfs");
     const QString quit = QStringLiteral("Biztosan be kívánja fejezni a program használatát ?");
     // A signal that cuts a call short is no failure: the start replaces the leftover, the program
     // runs and its exit removes the copy.
-    QTest::newRow("opening cut short") << "openat:error=EINTR:when=1" << QStringList{quit} << "" << 0;
-    QTest::newRow("linking cut short") << "linkat:error=EINTR:when=1" << QStringList{quit} << "" << 0;
-    QTest::newRow("renaming cut short") << "renameat2:error=EINTR:when=1" << QStringList{quit} << "" << 0;
-    QTest::newRow("unlinking cut short") << "unlinkat:error=EINTR:when=1" << QStringList{quit} << "" << 0;
+    QTest::newRow("opening cut short") << "openat:error=EINTR:when=1" << QStringList{quit} << "" << 0 << false;
+    QTest::newRow("linking cut short") << "linkat:error=EINTR:when=1" << QStringList{quit} << "" << 0 << false;
+    QTest::newRow("renaming cut short") << "renameat2:error=EINTR:when=1" << QStringList{quit} << "" << 0 << false;
+    QTest::newRow("unlinking cut short") << "unlinkat:error=EINTR:when=1" << QStringList{quit} << "" << 0 << false;
     // Each failure says its own reason. (The first two fcntl calls on the folder are the listing's.)
     QTest::newRow("asking for the leftover's locks fails")
         << "fcntl:error=EIO:when=3" << QStringList{Err2, NoOpen, NoQuery}
-        << "Cannot tell whether another program holds it: Input/output error" << 1;
+        << "Cannot tell whether another program holds it: Input/output error" << 1 << false;
     QTest::newRow("the leftover moved aside cannot be removed")
-        << "unlinkat:error=EIO:when=1" << QStringList{quit} << "could not be removed: Input/output error" << 1;
+        << "unlinkat:error=EIO:when=1" << QStringList{quit} << "could not be removed: Input/output error" << 1 << false;
     QTest::newRow("the copy cannot be removed at exit")
-        << "unlinkat:error=EIO:when=2" << QStringList{quit} << "was not deleted - Input/output error" << 1;
+        << "unlinkat:error=EIO:when=2" << QStringList{quit} << "was not deleted - Input/output error" << 1 << false;
+    // Never left with two names: the link is undone and the failure told.
+    QTest::newRow("bindfs: the new file's first name cannot be unlinked")
+        << "unlinkat:error=EIO:when=1" << QStringList{Err2, NoFile, NoOpen, NoQuery} << "Input/output error" << 0 << true;
+    QTest::newRow("bindfs: the copy's name cannot be unlinked at exit")
+        << "unlinkat:error=EIO:when=3" << QStringList{quit} << "was not deleted - Input/output error" << 1 << true;
 }
 
 // Calls on the folder and the copy made to fail, one at a time, with a leftover of a killed run
@@ -834,13 +844,21 @@ void tst_Startup::injectedFaults()
     QFETCH(QString, inject);
     QFETCH(QStringList, expected);
     QFETCH(QString, reason);
+    QFETCH(bool, onBindfs);
     const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
     if (strace.isEmpty())
         QSKIP("needs strace (package strace)");
-    QTemporaryDir dir;
+    QTemporaryDir base;
     QTemporaryDir logDir;
+    std::optional<BindfsView> fuse;
+    if (onBindfs) {
+        fuse.emplace(base.path());
+        if (!fuse->whyNot().isEmpty())
+            QSKIP(qPrintable(fuse->whyNot()));
+    }
+    const QDir dir(onBindfs ? fuse->view() : base.path());
     const QString copy = dir.filePath(QStringLiteral("Tornevi.db"));
-    {
+    if (!onBindfs) {
         QFile leftover(copy);
         QVERIFY(leftover.open(QIODevice::WriteOnly));
         leftover.write(readAll(FixtureDb::shippedDatabase()).left(100000));
