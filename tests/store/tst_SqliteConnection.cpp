@@ -2,6 +2,7 @@
 #include "PoemQuery.h"
 #include "SqliteConnection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,7 +10,10 @@
 #include <sqlite3.h>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 // What reaches SQLite, statement by statement, captured on every connection as it opens.
@@ -58,6 +62,7 @@ private slots:
     void fileOthersMayWriteIsNotRead();
     void schemaOfTheFileCallsNoUnsafeFunction_data();
     void schemaOfTheFileCallsNoUnsafeFunction();
+    void tooFewDescriptorsAreToldAsSuch();
 
 private:
     QTemporaryDir m_dir;
@@ -238,6 +243,49 @@ void tst_SqliteConnection::schemaOfTheFileCallsNoUnsafeFunction()
     query.addSql(PoemQuery::BaseStatement);
     QVERIFY(!query.open());
     QVERIFY2(query.errorString().contains(QLatin1String("unsafe use of virtual table")), qPrintable(query.errorString()));
+}
+
+// With the descriptors running out at any point of the open, the failure says so: the file is
+// the one written, and is never called another.
+void tst_SqliteConnection::tooFewDescriptorsAreToldAsSuch()
+{
+#ifdef Q_OS_LINUX
+    const QString path = FixtureDb::create(m_dir.filePath(QStringLiteral("descriptors.db")), 3);
+    const FileDescriptor written(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    QVERIFY(written.isValid());
+    QList<int> used;
+    for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System))
+        used << fd.toInt();
+    // The limit below which exactly `spare` descriptor numbers are free; the system hands out the lowest.
+    const auto limitLeaving = [&used](int spare) {
+        int limit = 0;
+        for (int free = 0; free < spare || used.contains(limit); ++limit)
+            free += used.contains(limit) ? 0 : 1;
+        return limit;
+    };
+    struct rlimit saved = {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    QStringList reasons;
+    for (int spare = 0; spare < 8; ++spare) {
+        struct rlimit limit = saved;
+        limit.rlim_cur = rlim_t(limitLeaving(spare));
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+        SqliteConnection connection;
+        connection.setDatabase(QFile::encodeName(path), written.identity());
+        const bool opened = connection.open();
+        connection.close();
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        if (!opened)
+            reasons << connection.errorString();
+    }
+    QVERIFY2(reasons.size() < 8, "not even the most descriptors tried were enough");
+    for (const QString &reason : std::as_const(reasons))
+        QVERIFY2(!reason.contains(QLatin1String("not the one that was written")), qPrintable(reason));
+    QVERIFY2(!reasons.filter(QLatin1String("Cannot tell which file SQLite opened: Too many open files")).isEmpty(),
+             qPrintable(reasons.join(QLatin1Char('\n'))));
+#else
+    QSKIP("needs /proc and descriptor limits");
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_SqliteConnection)
