@@ -55,14 +55,18 @@ int FileDescriptor::lock(bool exclusive) const
 #endif
 }
 
-bool FileDescriptor::lockedElsewhere() const
+int FileDescriptor::lockedElsewhere(bool *held) const
 {
+    *held = false;
 #ifdef _WIN32
-    return false;
+    return 0;
 #else
     // A write lock would conflict with any lock somebody else holds, shared or not.
     struct flock lock = wholeFile(F_WRLCK);
-    return ::fcntl(m_fd, GetLock, &lock) != 0 || lock.l_type != F_UNLCK;
+    if (::fcntl(m_fd, GetLock, &lock) != 0)
+        return errno;
+    *held = lock.l_type != F_UNLCK;
+    return 0;
 #endif
 }
 
@@ -88,13 +92,13 @@ int FileDescriptor::countOpen(const Identity &file)
 {
 #ifdef _WIN32
     (void)file;
-    return -1;
+    return -ENOENT;
 #else
     DIR *listing = ::opendir("/proc/self/fd");
-    if (!listing)
+    if (!listing && errno == ENOENT)
         listing = ::opendir("/dev/fd");
     if (!listing)
-        return -1;
+        return -errno;
     const int own = ::dirfd(listing);
     int count = 0;
     while (const dirent *entry = ::readdir(listing)) {

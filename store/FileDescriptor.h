@@ -44,13 +44,15 @@ public:
     // Locks the whole file and beyond (where SQLite keeps its lock bytes) without waiting:
     // shared keeps writers out, exclusive everyone. 0, or the system's error number.
     int lock(bool exclusive) const;
-    // Whether another process or open file holds a lock on any part of the file.
-    bool lockedElsewhere() const;
+    // Whether another process or open file holds a lock on any part of the file: 0 with *held
+    // set, or the system's error number when it could not tell.
+    int lockedElsewhere(bool *held) const;
     // Closes now; 0, or the error the close reported (a write may not have reached the file).
     int close() noexcept;
     void reset(int fd = -1) noexcept;
 
-    // How many of this process's descriptors lead to the file; -1 where the system cannot say.
+    // How many of this process's descriptors lead to the file; where the system cannot say,
+    // the negated error number of why (ENOENT where it keeps no list of them).
     static int countOpen(const Identity &file);
 
 private:

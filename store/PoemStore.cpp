@@ -15,6 +15,7 @@ Q_LOGGING_CATEGORY(lcStore, "tornevi.store")
 namespace {
 // The user reads this one as it stands, like SQLite's own messages.
 const QString NulInPhrase = QStringLiteral("A keresendő kifejezés nem tartalmazhat NUL (U+0000) karaktert.");
+const QString NoCopyOfThisRun = QStringLiteral("No copy written by this run is in place; what stands at the path is not read");
 } // namespace
 
 PoemStore::PoemStore(QObject *parent) : QObject(parent)
@@ -72,7 +73,7 @@ bool PoemStore::perform(Step step)
         if (!m_item.isValid())
             return fail(step, QStringLiteral("The program carries no item named %1").arg(ItemName));
         return true;
-    case Step::WriteCopy:
+    case Step::WriteCopy: {
         if (!m_item.isValid())
             return fail(step, QStringLiteral("Nothing to write: the item %1 was not taken").arg(ItemName));
         // A copy SQLite could not open is not written at all.
@@ -80,26 +81,36 @@ bool PoemStore::perform(Step step)
             return fail(step, QStringLiteral("The path is %1 bytes long; SQLite opens at most %2")
                                   .arg(m_copy.path().size())
                                   .arg(SqliteConnection::maxPathLength()));
-        if (!m_copy.write(m_item.bytes()))
-            return fail(step, m_copy.errorString());
-        return true;
+        const bool written = m_copy.write(m_item.bytes());
+        for (const QString &notice : m_copy.notices())
+            qCWarning(lcStore).noquote() << "Beside" << workingCopyPath() << "-" << notice;
+        return written ? true : fail(step, m_copy.errorString());
+    }
     case Step::FindCopy:
         // Pointing the connection at a missing path would let SQLite create an empty database.
         if (!m_copy.exists())
             return fail(step, m_copy.errorString());
-        // SQLite must read the very file written, not whatever has its name by then.
-        m_connection->setDatabase(m_copy.path(), m_copy.identity());
+        // SQLite must read the very file written, not whatever has its name by then; when this
+        // run wrote none, whatever stands there (another user's file, say) is never parsed.
+        m_connection->setDatabase(m_copy.identity() ? m_copy.path() : QByteArray(), m_copy.identity());
         return true;
     case Step::OpenConnection:
         if (!m_connection->open())
-            return fail(step, m_connection->errorString());
+            return fail(step, openFailure(m_connection->errorString()));
         return true;
     case Step::OpenQuery:
         if (!m_query->open())
-            return fail(step, m_query->errorString());
+            return fail(step, openFailure(m_query->errorString()));
         return true;
     }
     return fail(step, QStringLiteral("Unknown step"));
+}
+
+QString PoemStore::openFailure(const QString &reason) const
+{
+    // A file found at the path that this run did not write is the reason, not SQLite's words
+    // about the empty name it was given instead.
+    return m_copy.identity() || !m_copy.exists() ? reason : NoCopyOfThisRun;
 }
 
 void PoemStore::releaseItem()

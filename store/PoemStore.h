@@ -62,6 +62,7 @@ public:
 
 private:
     bool fail(Step step, const QString &reason);
+    QString openFailure(const QString &reason) const;
     bool reopenWith(const QString &statement);
 
     SqliteConnection *m_connection = nullptr;

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <utility>
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
@@ -22,6 +23,8 @@ namespace {
 constexpr int OpenFlags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
 
 const QString NotTheFileWritten = QStringLiteral("The file at the path is not the one that was written");
+const QString WritableByOthers = QStringLiteral("Others may write into the file (mode %1); it is not read");
+const QString CannotTell = QStringLiteral("Cannot tell which file SQLite opened: %1");
 
 QString sqliteText(int code)
 {
@@ -47,10 +50,19 @@ QByteArray immutableUri(const QByteArray &nativePath)
 // An invalid descriptor when that failed, with the reason in *why.
 FileDescriptor lockForReading(const QByteArray &nativePath, QString &why)
 {
-    FileDescriptor file(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    int fd = -1;
+    do // a FUSE file system may be cut short by a signal
+        fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    FileDescriptor file(fd);
     struct stat st = {};
     if (!file.isValid() || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         why = sqliteText(SQLITE_CANTOPEN);
+        return {};
+    }
+    // What others may write is no longer the file that was written, whatever the lock says.
+    if (st.st_mode & (S_IWGRP | S_IWOTH)) {
+        why = WritableByOthers.arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
         return {};
     }
     const int code = file.lock(false);
@@ -108,8 +120,11 @@ bool SqliteConnection::open()
         return fail(why);
     if (m_file && lock.identity() != m_file)
         return fail(NotTheFileWritten);
-    // SQLite opens the file by its name once more; it must have come to the same file.
-    const int before = m_file ? FileDescriptor::countOpen(*m_file) : 0;
+    // SQLite opens the file by its name once more; it must have come to the same file. Where the
+    // system keeps no list of open files there is nothing to count.
+    const int before = m_file ? FileDescriptor::countOpen(*m_file) : -ENOENT;
+    if (before < 0 && before != -ENOENT)
+        return fail(CannotTell.arg(qt_error_string(-before)));
 #endif
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(immutableUri(m_database).constData(), &db, OpenFlags, nullptr);
@@ -133,10 +148,23 @@ bool SqliteConnection::open()
             return fail(message);
         }
     }
+    // Should the file be tampered with after all, its schema gets no say: no view or trigger of
+    // it may call a function with side effects, and nothing may write the schema. Set after the
+    // pragmas, since the defensive mode would refuse to switch the journal off.
+    for (const auto &[option, value] : {std::pair{SQLITE_DBCONFIG_DEFENSIVE, 1}, std::pair{SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0}}) {
+        const int crc = sqlite3_db_config(db, option, value, nullptr);
+        if (crc != SQLITE_OK) {
+            sqlite3_close(db);
+            return fail(QString::fromUtf8(sqlite3_errstr(crc)));
+        }
+    }
 #ifndef Q_OS_WIN
-    if (m_file && before >= 0 && FileDescriptor::countOpen(*m_file) <= before) {
-        sqlite3_close(db);
-        return fail(NotTheFileWritten);
+    if (before >= 0) {
+        const int after = FileDescriptor::countOpen(*m_file);
+        if (after <= before) {
+            sqlite3_close(db);
+            return fail(after < 0 ? CannotTell.arg(qt_error_string(-after)) : NotTheFileWritten);
+        }
     }
 #endif
     m_db = db;

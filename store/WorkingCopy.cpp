@@ -11,6 +11,7 @@
 #else
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,9 +74,40 @@ namespace {
 // at least be able to read it, whatever the umask takes away.
 constexpr mode_t CopyMode = 0444;
 
+// Opened only to be looked at: a pipe cannot block it, a link is not followed, no terminal is taken.
+constexpr int LookOnly = O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+
+const QString LeftoverNotRemoved = QStringLiteral("%1, left by an earlier run, could not be removed: %2");
+const QString PutBack = QStringLiteral("%1, a file that is not a copy of this program's, was found under a private "
+                                       "name and is put back as %2");
+const QString KeptUnderPrivateName = QStringLiteral("%1 is left as it is: %2");
+const QString CannotMove = QStringLiteral("Cannot be moved or removed in this folder (%1); it is left as it is");
+const QString TakenMeanwhile = QStringLiteral("Another file was put at the path meanwhile; it is left as it is");
+
 QString systemError(int code)
 {
     return qt_error_string(code);
+}
+
+// A call that a signal cut short is made again.
+template <typename Call>
+auto retried(Call call)
+{
+    auto result = call();
+    while (result < 0 && errno == EINTR)
+        result = call();
+    return result;
+}
+
+int openIn(int directory, const char *name, int flags, mode_t mode = 0)
+{
+    return retried([&] { return ::openat(directory, name, flags, mode); });
+}
+
+// 0 or the system's error number.
+int unlinkIn(int directory, const char *name)
+{
+    return retried([&] { return ::unlinkat(directory, name, 0); }) == 0 ? 0 : errno;
 }
 
 // Why what stands at the path is no file of ours to write or read; empty for a plain file.
@@ -93,10 +125,16 @@ std::optional<FileDescriptor::Identity> identityOf(const struct stat &st)
     return FileDescriptor::Identity{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
 }
 
+// Every private name starts so, and the next start knows it for the program's own.
+QByteArray privatePrefix()
+{
+    return '.' + WorkingCopy::FileName + '-';
+}
+
 // A name no one else uses, beside the copy, for the moments a file needs a name of its own.
 QByteArray privateName()
 {
-    return '.' + WorkingCopy::FileName + '-' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    return privatePrefix() + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
 }
 
 // Up to size bytes from the start of the file; fewer when the file is shorter.
@@ -172,23 +210,48 @@ int writeAll(int fd, QByteArrayView bytes)
     return 0;
 }
 
-// Gives a file the name `to`, never replacing what has that name; 0 or the system's error.
-int moveNoReplace(int directory, const char *from, const char *to)
+// Whether the file system lacks the call, rather than refusing this use of it.
+bool unsupported(int code)
+{
+    return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP;
+}
+
+enum class PlainRename { Refused, AsLastResort };
+
+// Gives a file the name `to`, never replacing what has that name; 0 or the system's error, and
+// EOPNOTSUPP where only a plain rename is left and it is refused.
+int moveNoReplace(int directory, const char *from, const char *to, PlainRename plain = PlainRename::AsLastResort)
 {
 #ifdef RENAME_NOREPLACE
-    if (::renameat2(directory, from, directory, to, RENAME_NOREPLACE) == 0)
+    if (retried([&] { return ::renameat2(directory, from, directory, to, RENAME_NOREPLACE); }) == 0)
         return 0;
-    if (errno != EINVAL && errno != ENOSYS)
+    if (!unsupported(errno))
         return errno;
 #endif
-    if (::linkat(directory, from, directory, to, 0) != 0)
+    if (retried([&] { return ::linkat(directory, from, directory, to, 0); }) == 0) {
+        // Never left with two names, which the next start could not tell from a user's link.
+        const int code = unlinkIn(directory, from);
+        if (code)
+            (void)unlinkIn(directory, to);
+        return code;
+    }
+    if (errno != EPERM && !unsupported(errno))
         return errno;
-    (void)::unlinkat(directory, from, 0);
-    return 0;
+    if (plain == PlainRename::Refused)
+        return EOPNOTSUPP;
+    // A file system without links (FAT, exFAT) has only the plain rename: the name must be free
+    // the moment before.
+    struct stat st = {};
+    if (::fstatat(directory, to, &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return retried([&] { return ::renameat(directory, from, directory, to); }) == 0 ? 0 : errno;
 }
 
 // A file that no other program can have opened: unnamed where the system allows it, else under
-// a private name. Created read-only for everyone; the descriptor itself may write.
+// a private name, else (FAT, exFAT) created at the path itself, which O_EXCL never replaces.
+// Created read-only for everyone and held at once; the descriptor itself may write.
 class NewFile
 {
 public:
@@ -198,31 +261,38 @@ public:
     // Whatever still has a private name was never put in place.
     ~NewFile()
     {
-        if (!m_name.isEmpty() && m_name != WorkingCopy::FileName)
-            (void)::unlinkat(m_directory, m_name.constData(), 0);
+        if (!m_name.isEmpty() && m_name != WorkingCopy::FileName) {
+            m_fd.reset(); // a FUSE file system would keep an open file under yet another name
+            (void)unlinkIn(m_directory, m_name.constData());
+        }
     }
 
     int create()
     {
 #ifdef O_TMPFILE
-        m_fd.reset(::openat(m_directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, CopyMode));
+        m_fd.reset(openIn(m_directory, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, CopyMode));
         if (m_fd.isValid())
-            return ownerCanRead();
+            return prepared();
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL && errno != ENOENT)
             return errno;
 #endif
-        for (int attempt = 0; attempt < 16; ++attempt) {
-            const QByteArray name = privateName();
-            m_fd.reset(::openat(m_directory, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                                CopyMode));
-            if (m_fd.isValid()) {
-                m_name = name;
-                return ownerCanRead();
-            }
-            if (errno != EEXIST)
-                return errno;
-        }
-        return EEXIST;
+        int code = EEXIST;
+        for (int attempt = 0; attempt < 16 && code == EEXIST; ++attempt)
+            code = createAs(privateName());
+        if (code)
+            return code;
+        // Can a name be given here without the risk of replacing another? Tried on the empty file.
+        const QByteArray probe = privateName();
+        code = moveNoReplace(m_directory, m_name.constData(), probe.constData(), PlainRename::Refused);
+        if (code == 0)
+            m_name = probe;
+        if (code != EOPNOTSUPP)
+            return code;
+        m_fd.reset();
+        if (const int removed = unlinkIn(m_directory, m_name.constData()))
+            return removed;
+        m_name.clear();
+        return createAs(WorkingCopy::FileName);
     }
 
     FileDescriptor &descriptor() { return m_fd; }
@@ -230,58 +300,43 @@ public:
     // Names the file `to` where nothing has that name yet; 0 or the system's error.
     int nameAs(const QByteArray &to)
     {
+        if (m_name == to)
+            return 0;
         int code = 0;
         if (!m_name.isEmpty()) {
             code = moveNoReplace(m_directory, m_name.constData(), to.constData());
-        } else if (::linkat(m_fd.get(), "", m_directory, to.constData(), AT_EMPTY_PATH) != 0) {
+        } else if (retried([&] { return ::linkat(m_fd.get(), "", m_directory, to.constData(), AT_EMPTY_PATH); }) != 0) {
             // Linking by descriptor needs a privilege; the process's own view of it does not.
             const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd.get());
-            code = ::linkat(AT_FDCWD, self.constData(), m_directory, to.constData(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+            code = retried([&] {
+                return ::linkat(AT_FDCWD, self.constData(), m_directory, to.constData(), AT_SYMLINK_FOLLOW);
+            }) == 0 ? 0 : errno;
         }
         if (!code)
             m_name = to;
         return code;
     }
 
-    // Puts the file at the path in place of the leftover that was checked, and deletes that one;
-    // should something else have come in its place meanwhile, everything is put back.
-    QString replace(const FileDescriptor &leftover)
+private:
+    // 0 or the system's error number; the name is the file's once it is made.
+    int createAs(const QByteArray &name)
     {
-        if (m_name.isEmpty()) {
-            if (const int code = nameAs(privateName()))
-                return systemError(code);
-        }
-        const char *copy = WorkingCopy::FileName.constData();
-#ifdef RENAME_EXCHANGE
-        if (::renameat2(m_directory, m_name.constData(), m_directory, copy, RENAME_EXCHANGE) == 0) {
-            struct stat displaced = {};
-            if (::fstatat(m_directory, m_name.constData(), &displaced, AT_SYMLINK_NOFOLLOW) == 0
-                && identityOf(displaced) == leftover.identity()) {
-                (void)::unlinkat(m_directory, m_name.constData(), 0);
-                m_name = WorkingCopy::FileName;
-                return QString();
-            }
-            (void)::renameat2(m_directory, m_name.constData(), m_directory, copy, RENAME_EXCHANGE);
-            return ChangedMeanwhile;
-        }
-        if (errno != EINVAL && errno != ENOSYS)
-            return systemError(errno);
-#endif
-        if (::renameat(m_directory, m_name.constData(), m_directory, copy) != 0)
-            return systemError(errno);
-        m_name = WorkingCopy::FileName;
-        return QString();
+        m_fd.reset(openIn(m_directory, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, CopyMode));
+        if (!m_fd.isValid())
+            return errno;
+        m_name = name;
+        return prepared();
     }
 
-private:
-    int ownerCanRead()
+    // Held before it is written: the next start never takes a file being written for a leftover.
+    int prepared()
     {
         struct stat st = {};
         if (::fstat(m_fd.get(), &st) != 0)
             return errno;
         if (!(st.st_mode & S_IRUSR) && ::fchmod(m_fd.get(), (st.st_mode & 07777) | S_IRUSR) != 0)
             return errno;
-        return 0;
+        return m_fd.lock(false);
     }
 
     int m_directory;
@@ -289,12 +344,15 @@ private:
     QByteArray m_name; // empty while the file has no name
 };
 
-// Empty when what stands at the path may be replaced: nothing, or a whole or cut-short copy of
-// these bytes that this user's killed run left, held by nobody. The file checked is kept open in
-// *leftover, so the file replaced can be told from one put there since.
-QString checkLeftover(int directory, QByteArrayView bytes, FileDescriptor *leftover)
+// Empty when the file under `name` is a leftover of this user's that may go: a regular file
+// with no other name (or one other, `alsoNamed`'s), held by nobody, holding the first bytes of
+// these. The file checked stays open in *leftover, so it can be told from one put there since.
+// *foreign says it was refused for its content alone: a user's own file, whatever its name.
+QString checkLeftover(int directory, const char *name, QByteArrayView bytes, FileDescriptor *leftover,
+                      bool *foreign = nullptr, const std::optional<FileDescriptor::Identity> &alsoNamed = {})
 {
-    const char *name = WorkingCopy::FileName.constData();
+    if (foreign)
+        *foreign = false;
     // Look before opening: what is not a plain file of ours is refused without being opened,
     // so a pipe cannot block us and a device or link target is never touched.
     struct stat standing = {};
@@ -304,37 +362,118 @@ QString checkLeftover(int directory, QByteArrayView bytes, FileDescriptor *lefto
         return reason;
     if (standing.st_uid != ::geteuid())
         return AnotherUser.arg(standing.st_uid);
-    if (standing.st_nlink != 1)
+    const bool secondName = standing.st_nlink == 2 && alsoNamed && identityOf(standing) == alsoNamed;
+    if (standing.st_nlink != 1 && !secondName)
         return OtherNames;
-    FileDescriptor file(::openat(directory, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    FileDescriptor file(openIn(directory, name, LookOnly));
     if (!file.isValid())
         return systemError(errno);
     struct stat opened = {};
     if (::fstat(file.get(), &opened) != 0)
         return systemError(errno);
-    if (!S_ISREG(opened.st_mode) || opened.st_nlink != 1 || opened.st_uid != standing.st_uid
+    if (!S_ISREG(opened.st_mode) || opened.st_nlink != standing.st_nlink || opened.st_uid != standing.st_uid
         || identityOf(opened) != identityOf(standing))
         return ChangedMeanwhile;
     // A second start in this folder, or any SQLite connection, keeps the file.
-    if (file.lockedElsewhere())
+    bool held = false;
+    if (const int code = file.lockedElsewhere(&held))
+        return QStringLiteral("Cannot tell whether another program holds it: %1").arg(systemError(code));
+    if (held)
         return HeldElsewhere;
     int code = 0;
     // One byte more than the image: a file longer than it cannot be a cut-short copy.
     const QByteArray head = readUpTo(file.get(), bytes.size() + 1, &code);
     if (code)
         return systemError(code);
-    if (head.size() > bytes.size() || head != bytes.first(head.size()))
+    if (head.size() > bytes.size() || head != bytes.first(head.size())) {
+        if (foreign)
+            *foreign = standing.st_nlink == 1;
         return NotOurs.arg(describe(head, qint64(opened.st_size)));
+    }
     *leftover = std::move(file);
     return QString();
+}
+
+// What earlier runs left under private names, killed while writing, replacing or removing:
+// the copies of ours go, a user's file goes back to the path where that is free, and everything
+// kept or not removable is told.
+void sweepPrivateNames(int directory, QByteArrayView bytes, QStringList *notices)
+{
+    // An unreadable folder can be neither listed nor cleaned; nothing more to say.
+    const int listed = openIn(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!listing) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    const QByteArray prefix = privatePrefix();
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name.size() > prefix.size() && name.startsWith(prefix))
+            names << name;
+    }
+    ::closedir(listing);
+    if (names.isEmpty())
+        return;
+    std::optional<FileDescriptor::Identity> copy;
+    struct stat st = {};
+    if (::fstatat(directory, WorkingCopy::FileName.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        copy = identityOf(st);
+    for (const QByteArray &name : names) {
+        const QString shown = QFile::decodeName(name);
+        FileDescriptor file;
+        bool foreign = false;
+        const QString reason = checkLeftover(directory, name.constData(), bytes, &file, &foreign, copy);
+        if (reason.isEmpty() && file.isValid()) {
+            file.reset(); // a FUSE file system would keep an open file under yet another name
+            if (const int code = unlinkIn(directory, name.constData()))
+                *notices << LeftoverNotRemoved.arg(shown, systemError(code));
+        } else if (foreign && moveNoReplace(directory, name.constData(), WorkingCopy::FileName.constData()) == 0) {
+            *notices << PutBack.arg(shown, QFile::decodeName(WorkingCopy::FileName));
+        } else if (!reason.isEmpty()) {
+            *notices << KeptUnderPrivateName.arg(shown, reason);
+        }
+    }
+}
+
+// Takes the checked leftover away. It is moved aside first, so the file deleted is the file
+// checked whatever comes to the path meanwhile; anything else found aside goes back.
+QString removeLeftover(int directory, FileDescriptor &leftover, QByteArrayView bytes, QStringList *notices)
+{
+    const char *copy = WorkingCopy::FileName.constData();
+    const QByteArray aside = privateName();
+    if (const int code = moveNoReplace(directory, copy, aside.constData()))
+        return code == ENOENT ? QString() : CannotMove.arg(systemError(code));
+    FileDescriptor moved;
+    const QString reason = checkLeftover(directory, aside.constData(), bytes, &moved);
+    if (reason.isEmpty() && moved.isValid() && moved.identity() == leftover.identity()) {
+        moved.reset();
+        leftover.reset();
+        // The path is free all the same; the next start tries again.
+        if (const int code = unlinkIn(directory, aside.constData()))
+            *notices << LeftoverNotRemoved.arg(QFile::decodeName(aside), systemError(code));
+        return QString();
+    }
+    if (moveNoReplace(directory, aside.constData(), copy) != 0)
+        return ChangedMeanwhile + QStringLiteral("; it is now named %1").arg(QFile::decodeName(aside));
+    return ChangedMeanwhile;
+}
+
+// Why a name this run was about to give is taken: another start holds its copy there, or not.
+QString whyTaken(int directory)
+{
+    const FileDescriptor file(openIn(directory, WorkingCopy::FileName.constData(), LookOnly));
+    bool held = false;
+    return file.isValid() && file.lockedElsewhere(&held) == 0 && held ? HeldElsewhere : TakenMeanwhile;
 }
 
 // Empty when the file under `name` is the one written, holding exactly the bytes written.
 QString checkWritten(int directory, const QByteArray &name, const std::optional<FileDescriptor::Identity> &ours,
                      QByteArrayView written)
 {
-    const FileDescriptor file(
-        ::openat(directory, name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    const FileDescriptor file(openIn(directory, name.constData(), LookOnly));
     if (!file.isValid())
         return systemError(errno);
     struct stat st = {};
@@ -387,7 +526,7 @@ bool WorkingCopy::setDirectory(const QByteArray &nativeDirectory)
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
     // Every later step works inside this very folder, even if its name is taken away meanwhile.
-    m_directoryHandle.reset(::open(nativeDirectory.constData(), flags));
+    m_directoryHandle.reset(retried([&] { return ::open(nativeDirectory.constData(), flags); }));
     if (!m_directoryHandle.isValid()) {
         m_directoryError = qt_error_string(errno);
         return fail(m_directoryError);
@@ -400,34 +539,34 @@ bool WorkingCopy::setDirectory(const QByteArray &nativeDirectory)
 bool WorkingCopy::write(QByteArrayView bytes)
 {
     m_error.clear();
+    m_notices.clear();
     m_copy.reset();
     if (!m_directoryHandle.isValid())
         return fail(m_directoryError);
     const int directory = m_directoryHandle.get();
+    sweepPrivateNames(directory, bytes, &m_notices);
 
     FileDescriptor leftover;
-    if (const QString reason = checkLeftover(directory, bytes, &leftover); !reason.isEmpty())
+    if (const QString reason = checkLeftover(directory, FileName.constData(), bytes, &leftover); !reason.isEmpty())
         return fail(reason);
+    if (leftover.isValid()) {
+        if (const QString reason = removeLeftover(directory, leftover, bytes, &m_notices); !reason.isEmpty())
+            return fail(reason);
+    }
 
     // Written where no one else can reach it, then put in place whole: no file that stood at
     // the path is ever written into, and none of its permissions carry over.
     NewFile file(directory);
     if (const int code = file.create())
-        return fail(code);
-    int failure = writeAll(file.descriptor().get(), bytes);
-    // Locked before it has the name: a second start never finds it unheld.
-    if (!failure)
-        failure = file.descriptor().lock(false);
-    const QString placed = leftover.isValid() ? file.replace(leftover) : [&file] {
-        const int code = file.nameAs(WorkingCopy::FileName);
-        return code == EEXIST ? ChangedMeanwhile : code ? systemError(code) : QString();
-    }();
+        return fail(code == EEXIST ? whyTaken(directory) : systemError(code));
+    const int failure = writeAll(file.descriptor().get(), bytes);
+    const int placed = file.nameAs(FileName);
     // The part a failed write stored stays at the path, for the next start to replace; it is
     // not held, so the next step meets the file as it is.
     if (failure)
         return fail(failure);
-    if (!placed.isEmpty())
-        return fail(placed);
+    if (placed)
+        return fail(placed == EEXIST ? whyTaken(directory) : systemError(placed));
     m_copy = std::move(file.descriptor());
     return true;
 }
@@ -449,7 +588,7 @@ bool WorkingCopy::remove(QByteArrayView written) noexcept
     m_error.clear();
     if (!m_copy.isValid() || !m_directoryHandle.isValid())
         return true;
-    const FileDescriptor copy = std::move(m_copy);
+    FileDescriptor copy = std::move(m_copy);
     const int directory = m_directoryHandle.get();
     const auto ours = copy.identity();
     // Most files that are not ours are told at a look, and are not even moved.
@@ -467,9 +606,11 @@ bool WorkingCopy::remove(QByteArrayView written) noexcept
         return code == ENOENT ? true : fail(code);
     QString reason = checkWritten(directory, aside, ours, written);
     if (reason.isEmpty()) {
-        if (::unlinkat(directory, aside.constData(), 0) == 0)
+        copy.reset(); // a FUSE file system would keep an open file under yet another name
+        const int code = unlinkIn(directory, aside.constData());
+        if (code == 0)
             return true;
-        reason = systemError(errno);
+        reason = systemError(code);
     }
     if (moveNoReplace(directory, aside.constData(), FileName.constData()) != 0)
         reason += QStringLiteral("; it is now named %1").arg(QFile::decodeName(aside));

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -42,8 +43,13 @@ public:
     // is then held (shared-locked) until remove() or destruction. Fails, leaving what stands at
     // the path as it is, when that is not a leftover of ours or another process holds it. A
     // write that fails (no space, a file-size limit) still puts the part written at the path,
-    // where the next start replaces it, and says why.
+    // where the next start replaces it, and says why. Where the file system can neither make a
+    // nameless file nor give a name without replacing (FAT, exFAT), the copy is made at the path
+    // itself, which is never done over anything.
     bool write(QByteArrayView bytes);
+    // What the last write() did with the private files earlier runs left beside the copy: one
+    // line for each it could not remove, put back at the path or kept, with why.
+    QStringList notices() const { return m_notices; }
 
     // Whether a regular file (not a link) stands at the path; if not, errorString() says why.
     bool exists() const;
@@ -65,4 +71,5 @@ private:
     QString m_directoryError;   // why there is no directory, empty while there is one
     FileDescriptor m_copy; // the file written, held for the run
     mutable QString m_error;
+    QStringList m_notices;
 };

@@ -24,6 +24,8 @@ test_packages=(
     dbus-daemon dbus-session-bus-common at-spi2-core libglib2.0-bin
     # a leftover copy's ACL, and a FUSE view of a folder
     acl bindfs fuse3
+    # FAT and exFAT memory sticks through FUSE, an append-only folder, calls cut short on purpose
+    dosfstools fusefat exfatprogs exfat-fuse e2fsprogs strace
     clang libclang-rt-14-dev clang-tidy
     # the package and its checks, and the Windows resource compiler for checking Tornevi.rc
     desktop-file-utils appstream lintian dpkg-dev man-db libxml2-utils binutils-mingw-w64-x86-64

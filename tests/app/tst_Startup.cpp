@@ -1,3 +1,4 @@
+#include "BindfsView.h"
 #include "FixtureDb.h"
 #include "Prerequisite.h"
 #include "ProbeEnvironment.h"
@@ -15,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -52,6 +54,8 @@ private slots:
     void leftoverUnderAnyUmaskDoesNotBlock_data();
     void leftoverUnderAnyUmaskDoesNotBlock();
     void fileRenamedOverTheCopyIsNotRead();
+    void injectedFaults_data();
+    void injectedFaults();
 
 private:
     struct Run
@@ -64,9 +68,18 @@ private:
         qint64 copySize = -2;   // size of Tornevi.db as the program saw it at the end, -1 absent
         int exitCode = -1;
         bool finished = false;
+        // The messages' texts alone, in their order.
+        QStringList texts() const
+        {
+            QStringList texts;
+            for (const QString &m : messages)
+                texts << m.section(QLatin1Char('|'), 1, 1);
+            return texts;
+        }
     };
     Run start(const QString &executable, const QString &directory, const QString &action = {},
-              const std::function<void()> &childSetup = {}, bool unprivileged = false);
+              const std::function<void()> &childSetup = {}, bool unprivileged = false,
+              const QStringList &wrapper = {});
 };
 
 namespace {
@@ -88,7 +101,8 @@ QByteArray readAll(const QString &path)
 } // namespace
 
 tst_Startup::Run tst_Startup::start(const QString &executable, const QString &directory, const QString &action,
-                                    const std::function<void()> &childSetup, bool unprivileged)
+                                    const std::function<void()> &childSetup, bool unprivileged,
+                                    const QStringList &wrapper)
 {
     QTemporaryDir logDir;
     QFile::setPermissions(logDir.path(), QFileDevice::Permissions(0x7777));
@@ -109,6 +123,14 @@ tst_Startup::Run tst_Startup::start(const QString &executable, const QString &di
         process.setProgram(QStringLiteral("setpriv"));
         process.setArguments({QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
                               QStringLiteral("--clear-groups"), executable});
+    } else if (!wrapper.isEmpty()) {
+        // The leak checker refuses to run under a tracer; the other sanitizers stay on.
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+        process.setProcessEnvironment(env);
+        process.setProgram(wrapper.constFirst());
+        process.setArguments(wrapper.mid(1) << executable);
     } else {
         process.setProgram(executable);
     }
@@ -165,6 +187,10 @@ void tst_Startup::faults_data()
         << false << "junk" << QStringList{Err1, Err2, NoOpen, NoQuery} << "unchanged";
     QTest::newRow("copy locked by another SQLite process")
         << true << "locked" << QStringList{Err2, NoOpen, NoQuery} << "unchanged";
+    // Counting an endless view would keep the start busy for ever: a file this run did not write
+    // is never read at all.
+    QTest::newRow("endless view planted at the path")
+        << true << "endless view" << QStringList{Err2, NoOpen, NoQuery} << "unchanged";
 }
 
 void tst_Startup::faults()
@@ -218,6 +244,15 @@ void tst_Startup::faults()
         QFile f(copy);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(10000, 'j'));
+    } else if (setup == QLatin1String("endless view")) {
+        sqlite3 *maker = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(copy).constData(), &maker), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(maker,
+                              "CREATE VIEW tbl_Data AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+                              "SELECT 'cím' AS CIM, 'vers' AS VERS, NULL AS DATUM, NULL AS FOTO, i AS AZ FROM n",
+                              nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(maker);
     } else if (setup == QLatin1String("locked")) {
         FixtureDb::create(copy, 3);
         // Read before locking: closing any descriptor of the file would drop this process's locks.
@@ -368,14 +403,16 @@ void tst_Startup::whatStandsAtThePath_data()
     QTest::newRow("nothing") << "nothing" << QStringList() << true;
     QTest::newRow("our whole leftover") << "whole" << QStringList() << true;
     QTest::newRow("our partial leftover") << "partial" << QStringList() << true;
-    // A poem database this program did not write may be the user's own.
-    QTest::newRow("a poem database of another edition") << "edition" << QStringList{Err2} << false;
-    QTest::newRow("our copy with bytes added") << "appended" << QStringList{Err2} << false;
-    QTest::newRow("our copy with one byte changed") << "one byte" << QStringList{Err2} << false;
-    QTest::newRow("another user's empty file in a sticky folder") << "planted" << QStringList{Err2, NoQuery} << false;
+    // A poem database this program did not write may be the user's own: it is left as it is, and
+    // not read either.
+    const QStringList notRead{Err2, NoOpen, NoQuery};
+    QTest::newRow("a poem database of another edition") << "edition" << notRead << false;
+    QTest::newRow("our copy with bytes added") << "appended" << notRead << false;
+    QTest::newRow("our copy with one byte changed") << "one byte" << notRead << false;
+    QTest::newRow("another user's empty file in a sticky folder") << "planted" << notRead << false;
     QTest::newRow("our cut-short copy that another user may write") << "acl" << QStringList() << true;
     QTest::newRow("a user's text file") << "text" << QStringList{Err2, NoOpen, NoQuery} << false;
-    QTest::newRow("an SQLite file of another program") << "other sqlite" << QStringList{Err2, NoQuery} << false;
+    QTest::newRow("an SQLite file of another program") << "other sqlite" << notRead << false;
     QTest::newRow("a link to a user's file") << "link" << QStringList{Err2, NoFile, NoOpen, NoQuery} << false;
     QTest::newRow("a dangling link") << "dangling" << QStringList{Err2, NoFile, NoOpen, NoQuery} << false;
     QTest::newRow("a link to a directory") << "link to directory" << QStringList{Err2, NoFile, NoOpen, NoQuery} << false;
@@ -470,10 +507,7 @@ void tst_Startup::whatStandsAtThePath()
     const Run run = start(QStringLiteral(TORNEVI_EXE), dir.path(), QStringLiteral("exit"));
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);
-    QStringList texts;
-    for (const QString &m : run.messages)
-        texts << m.section(QLatin1Char('|'), 1, 1);
-    QCOMPARE(texts, expected);
+    QCOMPARE(run.texts(), expected);
     if (replaced) {
         QCOMPARE(readAll(copy), shipped);
         // A new file took the old one's place: no permission of the old one carries over.
@@ -773,6 +807,83 @@ void tst_Startup::fileRenamedOverTheCopyIsNotRead()
 #else
     QSKIP("needs inotify");
 #endif
+}
+
+void tst_Startup::injectedFaults_data()
+{
+    QTest::addColumn<QString>("inject"); // strace's tampering of the first calls on the folder or the copy
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("reason"); // words on standard error, if any are expected
+    QTest::addColumn<int>("left");       // files in the folder afterwards
+    // In a FUSE view without nameless files or a rename that never replaces (bindfs), names are
+    // given by a link and an unlink, with no leftover at the path.
+    QTest::addColumn<bool>("onBindfs");
+    const QString quit = QStringLiteral("Biztosan be kívánja fejezni a program használatát ?");
+    // A signal that cuts a call short is no failure: the start replaces the leftover, the program
+    // runs and its exit removes the copy.
+    QTest::newRow("opening cut short") << "openat:error=EINTR:when=1" << QStringList{quit} << "" << 0 << false;
+    QTest::newRow("linking cut short") << "linkat:error=EINTR:when=1" << QStringList{quit} << "" << 0 << false;
+    QTest::newRow("renaming cut short") << "renameat2:error=EINTR:when=1" << QStringList{quit} << "" << 0 << false;
+    QTest::newRow("unlinking cut short") << "unlinkat:error=EINTR:when=1" << QStringList{quit} << "" << 0 << false;
+    // Each failure says its own reason. (The first two fcntl calls on the folder are the listing's.)
+    QTest::newRow("asking for the leftover's locks fails")
+        << "fcntl:error=EIO:when=3" << QStringList{Err2, NoOpen, NoQuery}
+        << "Cannot tell whether another program holds it: Input/output error" << 1 << false;
+    QTest::newRow("the leftover moved aside cannot be removed")
+        << "unlinkat:error=EIO:when=1" << QStringList{quit} << "could not be removed: Input/output error" << 1 << false;
+    QTest::newRow("the copy cannot be removed at exit")
+        << "unlinkat:error=EIO:when=2" << QStringList{quit} << "was not deleted - Input/output error" << 1 << false;
+    // Never left with two names: the link is undone and the failure told.
+    QTest::newRow("bindfs: the new file's first name cannot be unlinked")
+        << "unlinkat:error=EIO:when=1" << QStringList{Err2, NoFile, NoOpen, NoQuery} << "Input/output error" << 0 << true;
+    QTest::newRow("bindfs: the copy's name cannot be unlinked at exit")
+        << "unlinkat:error=EIO:when=3" << QStringList{quit} << "was not deleted - Input/output error" << 1 << true;
+}
+
+// Calls on the folder and the copy made to fail, one at a time, with a leftover of a killed run
+// at the path.
+void tst_Startup::injectedFaults()
+{
+    QFETCH(QString, inject);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, reason);
+    QFETCH(bool, onBindfs);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    if (strace.isEmpty())
+        SKIP_UNLESS_CI(QStringLiteral("needs strace (package strace)"));
+    QTemporaryDir base;
+    QTemporaryDir logDir;
+    std::optional<BindfsView> fuse;
+    if (onBindfs) {
+        fuse.emplace(base.path());
+        if (!fuse->whyNot().isEmpty())
+            SKIP_UNLESS_CI(fuse->whyNot());
+    }
+    const QDir dir(onBindfs ? fuse->view() : base.path());
+    const QString copy = dir.filePath(QStringLiteral("Tornevi.db"));
+    if (!onBindfs) {
+        QFile leftover(copy);
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write(readAll(FixtureDb::shippedDatabase()).left(100000));
+    }
+    const QString trace = logDir.filePath(QStringLiteral("trace"));
+    const QString call = inject.section(QLatin1Char(':'), 0, 0);
+    const QStringList wrapper{strace, QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), trace,
+                              QStringLiteral("-P"), dir.path(), QStringLiteral("-P"), copy,
+                              QStringLiteral("-e"), QStringLiteral("trace=") + call,
+                              QStringLiteral("-e"), QStringLiteral("inject=") + inject};
+    const Run run = start(QStringLiteral(TORNEVI_EXE), dir.path(),
+                          QStringLiteral("remove-and-close:") + dir.filePath(QStringLiteral("nothing")), {}, false, wrapper);
+    if (!readAll(trace).contains("(INJECTED)"))
+        QSKIP(qPrintable(QStringLiteral("strace could not tamper with %1 here (ptrace refused?): %2").arg(call, run.errors.left(300))));
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.texts(), expected);
+    if (reason.isEmpty())
+        QVERIFY2(!run.errors.contains(QLatin1String("tornevi.store")), qPrintable(run.errors));
+    else
+        QVERIFY2(run.errors.contains(reason), qPrintable(run.errors));
+    QTEST(int(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).size()), "left");
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)

@@ -1,6 +1,8 @@
+#include "BindfsView.h"
 #include "FixtureDb.h"
 #include "PoemQuery.h"
 #include "PoemStore.h"
+#include "Prerequisite.h"
 #include "SearchStatement.h"
 #include "SqliteConnection.h"
 #include "SqliteLockHolder.h"
@@ -50,6 +52,7 @@ private slots:
     void pagesReadOnceStayCached();
     void refusedOrFailedSearch_data();
     void refusedOrFailedSearch();
+    void copyOthersMayWriteIsNotRead();
 
 private:
     // Performs every start-up step in the program's order, whatever the earlier ones gave;
@@ -206,10 +209,18 @@ void tst_PoemStore::startupSteps_data()
     QTest::newRow("another database renamed into the copy's place")
         << u"renamed over"_s << QStringList{u"OpenConnection: "_s + notWritten, u"OpenQuery: "_s + notWritten}
         << false << false << u"as placed"_s;
-    // Writing does not wait for the other connection's lock, and neither does SQLite.
+    // Writing does not wait for the other connection's lock, and what it could not replace is
+    // not read either.
+    const QString notThisRuns = QStringLiteral("No copy written by this run is in place");
     QTest::newRow("copy locked by another connection")
         << "locked"
-        << QStringList{u"WriteCopy: "_s, u"OpenConnection: database is locked"_s, u"OpenQuery: database is locked"_s}
+        << QStringList{u"WriteCopy: "_s, u"OpenConnection: "_s + notThisRuns, u"OpenQuery: "_s + notThisRuns}
+        << false << false << "as placed";
+    // A poem table of the user's own, or of anyone's making, that this run did not write.
+    QTest::newRow("a user's database at the path is not read")
+        << "users db"
+        << QStringList{u"WriteCopy: Not a copy this program left"_s, u"OpenConnection: "_s + notThisRuns,
+                       u"OpenQuery: "_s + notThisRuns}
         << false << false << "as placed";
 }
 
@@ -239,6 +250,9 @@ void tst_PoemStore::startupSteps()
         const auto readAndEnter = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
                                   | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
         QVERIFY(QFile::setPermissions(m_dir->path(), readAndEnter));
+    } else if (setup == QLatin1String("users db")) {
+        FixtureDb::create(m_copy, 3);
+        placed = readAll(m_copy);
     } else if (setup == QLatin1String("locked")) {
         FixtureDb::create(m_copy, 3);
         placed = readAll(m_copy);
@@ -687,6 +701,27 @@ void tst_PoemStore::refusedOrFailedSearch()
     QVERIFY(store.showAll());
     QCOMPARE(store.errorString(), QString());
     QCOMPARE(query->recordCount(), 89);
+}
+
+// A FUSE view that lets everyone write every file (bindfs --perms=a+rw): the copy written there
+// could hold another user's text by the time it is read, so it is not read.
+void tst_PoemStore::copyOthersMayWriteIsNotRead()
+{
+#ifdef Q_OS_LINUX
+    const BindfsView fuse(m_dir->path(), {QStringLiteral("--perms=a+rw")});
+    if (!fuse.whyNot().isEmpty())
+        SKIP_UNLESS_CI(fuse.whyNot());
+    PoemStore store;
+    captureIn(store, fuse.view());
+    const QStringList failed = runSteps(store);
+    const QString reason = QStringLiteral("Others may write into the file (mode 0666)");
+    QCOMPARE(failed.size(), 2);
+    QVERIFY2(failed.at(0).startsWith(QLatin1String("OpenConnection: ")) && failed.at(0).contains(reason), qPrintable(failed.at(0)));
+    QVERIFY2(failed.at(1).startsWith(QLatin1String("OpenQuery: ")) && failed.at(1).contains(reason), qPrintable(failed.at(1)));
+    QCOMPARE(store.query()->recordCount(), 0);
+#else
+    QSKIP("needs FUSE");
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_PoemStore)

@@ -1,5 +1,7 @@
+#include "BindfsView.h"
 #include "FixtureDb.h"
 #include "Prerequisite.h"
+#include "SqliteConnection.h"
 #include "WorkingCopy.h"
 
 #include <QDir>
@@ -54,10 +56,17 @@ private slots:
     void folderNameIsTakenAsTheSystemGivesIt();
     void removeTakesOnlyItsOwnCopy_data();
     void removeTakesOnlyItsOwnCopy();
+    void removeHoldsAgainstExchangesAtThePath_data();
     void removeHoldsAgainstExchangesAtThePath();
     void leftoverUnderAnyUmaskIsReplaced_data();
     void leftoverUnderAnyUmaskIsReplaced();
     void onAFuseViewAUsersFileIsNeverDeleted();
+    void privateLeftovers_data();
+    void privateLeftovers();
+    void appendOnlyFolderGetsNoNewFile();
+    void simultaneousStartsOneWins();
+    void fatAndExfat_data();
+    void fatAndExfat();
 
 private:
     static QByteArray read(const QString &path);
@@ -128,29 +137,36 @@ void tst_WorkingCopy::pathJoinsDirectoryAsCaptured()
 
 void tst_WorkingCopy::replacesWhatItLeft_data()
 {
-    QTest::addColumn<QByteArray>("old");
-    QTest::addColumn<bool>("present");
+    // How many of the image's first bytes the old file holds; -1 for no file at all.
+    QTest::addColumn<int>("oldSize");
     QTest::addColumn<int>("mode");
-    QTest::newRow("nothing there") << QByteArray() << false << 0;
-    QTest::newRow("a whole copy of a killed run") << m_image << true << 0444;
-    QTest::newRow("a copy cut short while it was written") << m_image.left(100000) << true << 0444;
-    QTest::newRow("an empty file of a run killed at once") << QByteArray() << true << 0444;
-    QTest::newRow("a cut-short copy open to everyone") << m_image.left(5000) << true << 0666;
-    QTest::newRow("a copy nobody may read or write") << m_image.left(5000) << true << 0000;
+    QTest::newRow("nothing there") << -1 << 0;
+    QTest::newRow("a whole copy of a killed run") << 278528 << 0444;
+    QTest::newRow("a copy cut short while it was written") << 100000 << 0444;
+    QTest::newRow("an empty file of a run killed at once") << 0 << 0444;
+    QTest::newRow("a cut-short copy open to everyone") << 5000 << 0666;
+    QTest::newRow("a copy nobody may read or write") << 5000 << 0000;
 }
 
 void tst_WorkingCopy::replacesWhatItLeft()
 {
-    QFETCH(QByteArray, old);
-    QFETCH(bool, present);
+    QFETCH(int, oldSize);
     QFETCH(int, mode);
+    const bool present = oldSize >= 0;
 #ifdef Q_OS_UNIX
     ino_t oldInode = 0;
+    int oldFile = -1;
     if (present) {
-        put(m_path, old);
+        put(m_path, m_image.left(oldSize));
+        // Kept open here, so the system cannot give its inode to the new file.
+        oldFile = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
         QCOMPARE(::chmod(QFile::encodeName(m_path).constData(), mode_t(mode)), 0);
         oldInode = lstatOf(m_path).st_ino;
     }
+    const auto closeOld = qScopeGuard([oldFile] {
+        if (oldFile >= 0)
+            ::close(oldFile);
+    });
     const mode_t mask = ::umask(022);
     const bool written = m_copy->write(m_image);
     ::umask(mask);
@@ -167,7 +183,7 @@ void tst_WorkingCopy::replacesWhatItLeft()
              QStringList{QStringLiteral("Tornevi.db")});
 #else
     if (present)
-        put(m_path, old);
+        put(m_path, m_image.left(oldSize));
     QVERIFY(m_copy->write(m_image));
     QCOMPARE(read(m_path), m_image);
 #endif
@@ -565,19 +581,31 @@ void tst_WorkingCopy::removeTakesOnlyItsOwnCopy()
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Hidden | QDir::AllEntries | QDir::NoDotAndDotDot).filter(QLatin1String(".Tornevi")).isEmpty());
 }
 
-// Another process exchanging the copy's name with a user's file again and again, while the exit
-// runs: the user's file is never the one deleted.
+void tst_WorkingCopy::removeHoldsAgainstExchangesAtThePath_data()
+{
+    QTest::addColumn<bool>("atExit"); // else while the next start replaces the copy as a leftover
+    QTest::newRow("the exit removing the copy") << true;
+    QTest::newRow("the next start replacing the copy it finds") << false;
+}
+
+// Another process exchanging the copy's name with a user's file again and again, while the copy
+// is removed: the user's file is never the one deleted, nor is it left under a private name.
 void tst_WorkingCopy::removeHoldsAgainstExchangesAtThePath()
 {
 #if defined(Q_OS_LINUX) && defined(RENAME_EXCHANGE)
+    QFETCH(bool, atExit);
     const QString mine = m_dir->filePath(QStringLiteral("mine.txt"));
     const QByteArray nativeCopy = QFile::encodeName(m_path);
     const QByteArray nativeMine = QFile::encodeName(mine);
     for (int round = 0; round < 48; ++round) {
         put(mine, "my notes");
-        WorkingCopy copy;
-        QVERIFY(copy.setDirectory(QFile::encodeName(m_dir->path())));
-        QVERIFY(copy.write(m_image));
+        auto copy = std::make_unique<WorkingCopy>();
+        QVERIFY(copy->setDirectory(QFile::encodeName(m_dir->path())));
+        QVERIFY(copy->write(m_image));
+        if (!atExit) {
+            copy = std::make_unique<WorkingCopy>(); // the first run was killed; this is the next start
+            QVERIFY(copy->setDirectory(QFile::encodeName(m_dir->path())));
+        }
         std::atomic<bool> stop = false;
         std::atomic<int> exchanges = 0;
         std::thread exchanger([&] {
@@ -587,15 +615,24 @@ void tst_WorkingCopy::removeHoldsAgainstExchangesAtThePath()
             }
         });
         QTRY_VERIFY(exchanges > 0);
-        copy.remove(m_image);
+        if (atExit)
+            copy->remove(m_image);
+        else
+            copy->write(m_image);
         stop = true;
         exchanger.join();
         // The user's notes are under one of the two names, whole.
         const QByteArray a = read(m_path);
         const QByteArray b = read(mine);
         QVERIFY2(a == "my notes" || b == "my notes", qPrintable(QStringLiteral("round %1").arg(round)));
+        copy.reset();
         QFile::remove(m_path);
         QFile::remove(mine);
+        const QStringList hidden = QDir(m_dir->path()).entryList(QDir::Hidden | QDir::Files).filter(QLatin1String(".Tornevi.db-"));
+        for (const QString &name : hidden)
+            QVERIFY2(read(m_dir->filePath(name)) != "my notes", qPrintable(name));
+        for (const QString &name : hidden)
+            QFile::remove(m_dir->filePath(name));
     }
 #else
     QSKIP("needs renameat2 with RENAME_EXCHANGE");
@@ -642,18 +679,11 @@ void tst_WorkingCopy::leftoverUnderAnyUmaskIsReplaced()
 void tst_WorkingCopy::onAFuseViewAUsersFileIsNeverDeleted()
 {
 #ifdef Q_OS_LINUX
-    if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        SKIP_UNLESS_CI(QStringLiteral("needs root and bindfs (package bindfs)"));
-    const QString backing = m_dir->filePath(QStringLiteral("backing"));
-    const QString view = m_dir->filePath(QStringLiteral("view"));
-    QVERIFY(QDir().mkdir(backing));
-    QVERIFY(QDir().mkdir(view));
-    if (QProcess::execute(QStringLiteral("bindfs"), {backing, view}) != 0)
-        SKIP_UNLESS_CI(QStringLiteral("no FUSE here (/dev/fuse)"));
-    const auto unmount = qScopeGuard([&] {
-        if (QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), view}) != 0)
-            QProcess::execute(QStringLiteral("umount"), {view});
-    });
+    const BindfsView fuse(m_dir->path());
+    if (!fuse.whyNot().isEmpty())
+        SKIP_UNLESS_CI(fuse.whyNot());
+    const QString backing = fuse.backing();
+    const QString view = fuse.view();
     WorkingCopy copy;
     QVERIFY(copy.setDirectory(QFile::encodeName(view)));
     QVERIFY2(copy.write(m_image), qPrintable(copy.errorString()));
@@ -663,6 +693,260 @@ void tst_WorkingCopy::onAFuseViewAUsersFileIsNeverDeleted()
     QVERIFY(!copy.remove(m_image));
     QVERIFY(!copy.errorString().isEmpty());
     QCOMPARE(read(backing + QStringLiteral("/Tornevi.db")), QByteArray("my own file"));
+#else
+    QSKIP("needs FUSE");
+#endif
+}
+
+void tst_WorkingCopy::privateLeftovers_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QStringList>("entries");  // what the folder holds afterwards
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("notice");       // words of the one notice, or none expected
+    const QString copy = QStringLiteral("Tornevi.db");
+    const QString hidden = QStringLiteral(".Tornevi.db-kept");
+    QTest::newRow("an empty file of a write killed at once") << "empty" << QStringList{copy} << true << "";
+    QTest::newRow("a copy a killed exit had moved aside") << "whole" << QStringList{copy} << true << "";
+    QTest::newRow("the copy's second name, killed between link and unlink")
+        << "second name" << QStringList{copy} << true << "";
+    QTest::newRow("a user's file under a private name goes back to the free path")
+        << "users, path free" << QStringList{copy} << false << "put back as Tornevi.db";
+    QTest::newRow("a user's file under a private name, the path taken by a leftover")
+        << "users, path taken" << QStringList{hidden, copy} << true << "is left as it is: Not a copy";
+    QTest::newRow("a private copy another program holds")
+        << "held" << QStringList{hidden, copy} << true << "Held by another program";
+    QTest::newRow("a directory under a private name") << "directory" << QStringList{hidden, copy} << true << "directory";
+#ifdef Q_OS_UNIX
+    QTest::newRow("another user's file under a private name")
+        << "another user" << QStringList{hidden, copy} << true << "Belongs to another user";
+#endif
+}
+
+// The private names a killed run leaves are cleaned at the next start; what is not ours, or not
+// ours to remove, stays and is named.
+void tst_WorkingCopy::privateLeftovers()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, setup);
+    QFETCH(QString, notice);
+    const QString hidden = m_dir->filePath(QStringLiteral(".Tornevi.db-kept"));
+    const QByteArray nativeHidden = QFile::encodeName(hidden);
+    int holder = -1;
+    const auto release = qScopeGuard([&holder] {
+        if (holder >= 0)
+            ::close(holder);
+    });
+    if (setup == QLatin1String("empty")) {
+        put(hidden, QByteArray());
+    } else if (setup == QLatin1String("whole") || setup == QLatin1String("held") || setup == QLatin1String("another user")) {
+        put(hidden, m_image);
+    } else if (setup == QLatin1String("second name")) {
+        put(m_path, m_image.left(8192));
+        QCOMPARE(::link(QFile::encodeName(m_path).constData(), nativeHidden.constData()), 0);
+    } else if (setup.startsWith(QLatin1String("users"))) {
+        put(hidden, "my notes");
+        if (setup.endsWith(QLatin1String("taken")))
+            put(m_path, m_image.left(4096));
+    } else if (setup == QLatin1String("directory")) {
+        QVERIFY(QDir().mkdir(hidden));
+    }
+    if (setup == QLatin1String("held")) {
+        holder = ::open(nativeHidden.constData(), O_RDONLY | O_CLOEXEC);
+        struct flock lock = {};
+        lock.l_type = F_RDLCK;
+        QCOMPARE(::fcntl(holder, F_OFD_SETLK, &lock), 0);
+    }
+    if (setup == QLatin1String("another user")) {
+        if (::geteuid() != 0)
+            SKIP_UNLESS_CI(QStringLiteral("needs root to give a file to another user"));
+        QCOMPARE(::chown(nativeHidden.constData(), 65534, 65534), 0);
+    }
+    ::chmod(nativeHidden.constData(), 0444);
+
+    const bool written = m_copy->write(m_image);
+    QTEST(written, "written");
+    if (written)
+        QCOMPARE(read(m_path), m_image);
+    if (setup.startsWith(QLatin1String("users")))
+        QCOMPARE(read(setup.endsWith(QLatin1String("free")) ? m_path : hidden), QByteArray("my notes"));
+    if (setup == QLatin1String("held") || setup == QLatin1String("another user"))
+        QCOMPARE(read(hidden), m_image);
+    const QStringList notices = m_copy->notices();
+    if (notice.isEmpty()) {
+        QVERIFY2(notices.isEmpty(), qPrintable(notices.join(QLatin1Char('\n'))));
+    } else {
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.constFirst().contains(QLatin1String(".Tornevi.db-kept")) && notices.constFirst().contains(notice),
+                 qPrintable(notices.constFirst()));
+    }
+    QStringList entries = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QTEST(entries, "entries");
+    if (written)
+        QCOMPARE(lstatOf(m_path).st_nlink, nlink_t(1));
+#else
+    QSKIP("private names are a POSIX matter here");
+#endif
+}
+
+// In a folder where files can be added but never removed, the first leftover stops every later
+// start with its reason, and no start adds a file.
+void tst_WorkingCopy::appendOnlyFolderGetsNoNewFile()
+{
+#ifdef Q_OS_LINUX
+    const QString folder = m_dir->filePath(QStringLiteral("append-only"));
+    QVERIFY(QDir().mkdir(folder));
+    if (QStandardPaths::findExecutable(QStringLiteral("chattr")).isEmpty()
+        || QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+a"), folder}) != 0)
+        QSKIP("needs chattr +a (package e2fsprogs, root, and a file system with the attribute)");
+    const auto writable = qScopeGuard([&] { QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-a"), folder}); });
+    const auto entries = [&] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    {
+        WorkingCopy first;
+        QVERIFY(first.setDirectory(QFile::encodeName(folder)));
+        QVERIFY2(first.write(m_image), qPrintable(first.errorString()));
+        QVERIFY(!first.remove(m_image));
+        QVERIFY2(first.errorString().contains(qt_error_string(EPERM)), qPrintable(first.errorString()));
+    }
+    for (int start = 0; start < 3; ++start) {
+        WorkingCopy next;
+        QVERIFY(next.setDirectory(QFile::encodeName(folder)));
+        QVERIFY(!next.write(m_image));
+        QVERIFY2(next.errorString().contains(QLatin1String("Cannot be moved or removed in this folder"))
+                     && next.errorString().contains(qt_error_string(EPERM)),
+                 qPrintable(next.errorString()));
+        QCOMPARE(entries(), QStringList{QStringLiteral("Tornevi.db")});
+    }
+#else
+    QSKIP("needs Linux file attributes");
+#endif
+}
+
+// Ten starts at once in one folder: one puts its copy in place, and each of the others says that
+// another start holds it.
+void tst_WorkingCopy::simultaneousStartsOneWins()
+{
+    constexpr int Starts = 10;
+    for (int round = 0; round < 20; ++round) {
+        QTemporaryDir dir;
+        std::vector<std::unique_ptr<WorkingCopy>> copies;
+        copies.reserve(Starts);
+        for (int i = 0; i < Starts; ++i) {
+            copies.push_back(std::make_unique<WorkingCopy>());
+            QVERIFY(copies.back()->setDirectory(QFile::encodeName(dir.path())));
+        }
+        std::atomic<bool> go = false;
+        std::vector<std::future<bool>> starts;
+        starts.reserve(copies.size());
+        for (auto &copy : copies)
+            starts.push_back(std::async(std::launch::async, [&go, c = copy.get(), this] {
+                while (!go)
+                    std::this_thread::yield();
+                return c->write(m_image);
+            }));
+        go = true;
+        int winners = 0;
+        for (int i = 0; i < Starts; ++i) {
+            if (starts[size_t(i)].get()) {
+                ++winners;
+                continue;
+            }
+            const QString reason = copies[size_t(i)]->errorString();
+            QVERIFY2(reason.contains(QLatin1String("Held by another program")),
+                     qPrintable(QStringLiteral("round %1: %2").arg(round).arg(reason)));
+        }
+        QCOMPARE(winners, 1);
+        QCOMPARE(read(dir.filePath(QStringLiteral("Tornevi.db"))), m_image);
+    }
+}
+
+void tst_WorkingCopy::fatAndExfat_data()
+{
+    QTest::addColumn<QString>("format");   // the program that makes the file system
+    QTest::addColumn<QString>("mounter");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("onLoopDevice");
+    QTest::newRow("FAT through fusefat") << "mkfs.vfat" << "fusefat" << QStringList{QStringLiteral("-o"), QStringLiteral("rw+")} << false;
+    // As a desktop mounts a memory stick: only the owner may write.
+    QTest::newRow("exFAT through exfat-fuse") << "mkfs.exfat" << "mount.exfat-fuse"
+                                              << QStringList{QStringLiteral("-o"), QStringLiteral("umask=022")} << true;
+}
+
+// Memory sticks have neither nameless files, nor links, nor a rename that never replaces: the
+// copy is made at its path there, replaces what a killed run left, is read, and goes at exit.
+void tst_WorkingCopy::fatAndExfat()
+{
+#ifdef Q_OS_LINUX
+    QFETCH(QString, format);
+    QFETCH(QString, mounter);
+    QFETCH(QStringList, options);
+    QFETCH(bool, onLoopDevice);
+    if (::geteuid() != 0)
+        SKIP_UNLESS_CI(QStringLiteral("needs root to mount through FUSE"));
+    for (const QString &tool : {format, mounter, QStringLiteral("fusermount3")}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            SKIP_UNLESS_CI(QStringLiteral("needs %1 (packages dosfstools, exfatprogs, fusefat, exfat-fuse, fuse3)").arg(tool));
+    }
+    const QString image = m_dir->filePath(QStringLiteral("stick.img"));
+    const QString mountPoint = m_dir->filePath(QStringLiteral("stick"));
+    QVERIFY(QDir().mkdir(mountPoint));
+    {
+        QFile f(image);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(qint64(16) * 1024 * 1024));
+    }
+    QProcess make;
+    make.start(format, {image});
+    QVERIFY(make.waitForFinished(60000));
+    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
+    QString device = image;
+    if (onLoopDevice) {
+        QProcess loop;
+        loop.start(QStringLiteral("losetup"), {QStringLiteral("-f"), QStringLiteral("--show"), image});
+        if (!loop.waitForFinished(30000) || loop.exitCode() != 0)
+            QSKIP("no loop device here");
+        device = QString::fromLocal8Bit(loop.readAllStandardOutput()).trimmed();
+    }
+    const auto detach = qScopeGuard([&] {
+        if (onLoopDevice)
+            QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("-d"), device});
+    });
+    if (QProcess::execute(mounter, options + QStringList{device, mountPoint}) != 0)
+        SKIP_UNLESS_CI(QStringLiteral("no FUSE here (/dev/fuse)"));
+    const auto unmount = qScopeGuard([&] {
+        if (QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), mountPoint}) != 0)
+            QProcess::execute(QStringLiteral("umount"), {mountPoint});
+    });
+    const QByteArray folder = QFile::encodeName(mountPoint);
+    const QString path = mountPoint + QStringLiteral("/Tornevi.db");
+    const auto entries = [&] {
+        return QDir(mountPoint).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    {
+        WorkingCopy killed;
+        QVERIFY(killed.setDirectory(folder));
+        QVERIFY2(killed.write(m_image), qPrintable(killed.errorString()));
+        // A second start meanwhile leaves the copy alone.
+        WorkingCopy second;
+        QVERIFY(second.setDirectory(folder));
+        QVERIFY(!second.write(m_image.left(4096)));
+        QVERIFY2(second.errorString().contains(QLatin1String("Held by another program")), qPrintable(second.errorString()));
+    }
+    QCOMPARE(read(path), m_image);
+    WorkingCopy copy;
+    QVERIFY(copy.setDirectory(folder));
+    QVERIFY2(copy.write(m_image), qPrintable(copy.errorString()));
+    QCOMPARE(read(path), m_image);
+    QCOMPARE(entries(), QStringList{QStringLiteral("Tornevi.db")});
+    {
+        SqliteConnection connection;
+        connection.setDatabase(QFile::encodeName(path), copy.identity());
+        QVERIFY2(connection.open(), qPrintable(connection.errorString()));
+    }
+    QVERIFY2(copy.remove(m_image), qPrintable(copy.errorString()));
+    QTRY_COMPARE(entries(), QStringList());
 #else
     QSKIP("needs FUSE");
 #endif
