@@ -150,7 +150,7 @@ void tst_DbGrid::init()
     m_grid->setTitleText(QStringLiteral("Cím"));
     m_grid->setToolTip(QStringLiteral("Dupla klikk: megtekintés."));
     m_grid->setStatusTip(QStringLiteral("Dupla klikk: aktuális tétel megtekintése."));
-    m_grid->setModel(&m_records->model);
+    m_grid->setRecordModel(&m_records->model);
     m_cursor = std::make_unique<RecordCursor>(&m_records->model, m_grid->selectionModel());
     m_grid->setRecordCursor(m_cursor.get());
     connect(m_cursor.get(), &RecordCursor::errorOccurred, this, [this](const QString &message) { m_reports << message; });
@@ -373,7 +373,7 @@ void tst_DbGrid::fieldBinding()
     QImage image = grabClientArea();
     QCOMPARE(m_grid->drawnLineCount(), 24);
     QVERIFY(markIn(image, 0));
-    QVERIFY(m_grid->verticalScrollBar()->isVisible());
+    QVERIFY(m_grid->recordScrollBar()->isVisible());
     for (int row : {0, 23})
         QCOMPARE(blueIn(image, cellRect(row)), textShown);
 
@@ -465,7 +465,7 @@ void tst_DbGrid::states()
     // Nothing is drawn below the last row.
     QVERIFY(!blueIn(image, QRect(0, cellRect(drawnRowCount).top(), image.width(), image.height())));
 
-    QScrollBar *bar = m_grid->verticalScrollBar();
+    QScrollBar *bar = m_grid->recordScrollBar();
     QCOMPARE(bar->isVisible(), scrollBar);
     if (scrollBar) {
         QCOMPARE(bar->minimum(), 1);
@@ -485,7 +485,7 @@ void tst_DbGrid::reopenShowsFirstRecordOnTop()
     QCoreApplication::processEvents();
     QCOMPARE(topRecNo(), 0);
     QCOMPARE(m_grid->drawnLineCount(), 1);
-    QVERIFY(!m_grid->verticalScrollBar()->isVisible());
+    QVERIFY(!m_grid->recordScrollBar()->isVisible());
     QVERIFY(!markIn(grabClientArea(), 0));
 
     QVERIFY(m_query->open());
@@ -493,8 +493,8 @@ void tst_DbGrid::reopenShowsFirstRecordOnTop()
     QCOMPARE(currentRecNo(), 1);
     QCOMPARE(topRecNo(), 1);
     QCOMPARE(m_grid->currentLine(), 0);
-    QCOMPARE(m_grid->verticalScrollBar()->value(), 1);
-    QVERIFY(m_grid->verticalScrollBar()->isVisible());
+    QCOMPARE(m_grid->recordScrollBar()->value(), 1);
+    QVERIFY(m_grid->recordScrollBar()->isVisible());
 }
 
 void tst_DbGrid::keyboard_data()
@@ -569,7 +569,7 @@ void tst_DbGrid::keyboard()
     QCOMPARE(QApplication::focusWidget(), m_grid);
     QCOMPARE(doubleClicks.count(), 0);
     if (rows >= 2)
-        QCOMPARE(m_grid->verticalScrollBar()->value(), recNo);
+        QCOMPARE(m_grid->recordScrollBar()->value(), recNo);
 }
 
 // Through the window, as the keyboard delivers them: the focus stays while the record moves.
@@ -630,7 +630,7 @@ void tst_DbGrid::scrollBar()
 
     open(rows);
     setUp(setup);
-    QScrollBar *bar = m_grid->verticalScrollBar();
+    QScrollBar *bar = m_grid->recordScrollBar();
     const int position = action.section(QLatin1Char(' '), -1).toInt();
     if (action.startsWith(QLatin1String("release "))) {
         bar->setSliderDown(true);
@@ -661,7 +661,7 @@ void tst_DbGrid::scrollBar()
 void tst_DbGrid::thumbDragMovesOnlyOnRelease()
 {
     open(89);
-    QScrollBar *bar = m_grid->verticalScrollBar();
+    QScrollBar *bar = m_grid->recordScrollBar();
     QSignalSpy moves(m_cursor.get(), &RecordCursor::changed);
     bar->setSliderDown(true);
     bar->setSliderPosition(30);
@@ -678,7 +678,7 @@ void tst_DbGrid::thumbDragMovesOnlyOnRelease()
 void tst_DbGrid::scrollBarByMouse()
 {
     open(89);
-    QScrollBar *bar = m_grid->verticalScrollBar();
+    QScrollBar *bar = m_grid->recordScrollBar();
     const auto rectOf = [bar](QStyle::SubControl part) { return partOf(bar, part); };
 
     QTest::mouseClick(bar, Qt::LeftButton, {}, rectOf(QStyle::SC_ScrollBarAddLine).center());
@@ -758,7 +758,7 @@ void tst_DbGrid::scrollBarMouseButtons()
 
     open(89);
     setUp(QStringLiteral("=50"));
-    QScrollBar *bar = m_grid->verticalScrollBar();
+    QScrollBar *bar = m_grid->recordScrollBar();
     if (shiftClickJumps) {
         m_barStyle = std::make_unique<ShiftClickJumpsStyle>(bar->style()->name());
         bar->setStyle(m_barStyle.get());
@@ -813,7 +813,7 @@ void tst_DbGrid::horizontalScrollBarMovesOnlyTheView()
 
     QVERIFY(moves.isEmpty());
     QCOMPARE(currentRecNo(), 5);
-    QCOMPARE(m_grid->verticalScrollBar()->value(), 5);
+    QCOMPARE(m_grid->recordScrollBar()->value(), 5);
 }
 
 void tst_DbGrid::press_data()
@@ -1025,7 +1025,7 @@ void tst_DbGrid::doubleClickOnScrollBarIsNotDelivered()
 {
     open(89);
     QSignalSpy doubleClicks(m_grid, &DbGrid::doubleClickedAnywhere);
-    QScrollBar *bar = m_grid->verticalScrollBar();
+    QScrollBar *bar = m_grid->recordScrollBar();
     const QPoint middle = bar->rect().center();
     QTest::mouseDClick(bar, Qt::LeftButton, {}, middle);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
@@ -1069,13 +1069,13 @@ void tst_DbGrid::wheel()
 
     open(89);
     setUp(setup);
-    QWidget *target = overScrollBar ? static_cast<QWidget *>(m_grid->verticalScrollBar()) : m_grid->viewport();
+    QWidget *target = overScrollBar ? static_cast<QWidget *>(m_grid->recordScrollBar()) : m_grid->viewport();
     for (int delta : deltas)
         sendWheel(target, delta);
     QCOMPARE(currentRecNo(), recNo);
     QCOMPARE(topRecNo(), top);
     QCOMPARE(m_cursor->bof(), bof);
-    QCOMPARE(m_grid->verticalScrollBar()->value(), recNo);
+    QCOMPARE(m_grid->recordScrollBar()->value(), recNo);
 }
 
 void tst_DbGrid::currentCellHighlightedOnlyWithFocus()
@@ -1191,7 +1191,7 @@ void tst_DbGrid::followsMovesWhileDisabled()
     m_cursor->moveToRow(59);
     QCOMPARE(topRecNo(), 37);
     QCOMPARE(m_grid->currentLine(), 23);
-    QCOMPARE(m_grid->verticalScrollBar()->value(), 60);
+    QCOMPARE(m_grid->recordScrollBar()->value(), 60);
     m_cursor->moveBy(-30);
     QCOMPARE(topRecNo(), 30);
     QCOMPARE(m_grid->currentLine(), 0);
@@ -1201,7 +1201,7 @@ void tst_DbGrid::followsMovesWhileDisabled()
     QCOMPARE(m_grid->currentLine(), 23);
     m_cursor->first();
     QCOMPARE(topRecNo(), 1);
-    QCOMPARE(m_grid->verticalScrollBar()->value(), 1);
+    QCOMPARE(m_grid->recordScrollBar()->value(), 1);
 }
 
 // The view's current index and its one selected cell are the query's current record: moves of
@@ -1237,7 +1237,7 @@ void tst_DbGrid::currentIndexIsTheCurrentRecord()
     QCOMPARE(currentRecNo(), recNo);
     QCOMPARE(m_cursor->bof(), bof);
     QCOMPARE(topRecNo(), top);
-    QCOMPARE(m_grid->verticalScrollBar()->value(), recNo);
+    QCOMPARE(m_grid->recordScrollBar()->value(), recNo);
     QCOMPARE(m_grid->currentIndex().row(), recNo - 1);
     QCOMPARE(m_grid->selectionModel()->selectedIndexes(), QModelIndexList{m_grid->currentIndex()});
     QVERIFY(markIn(grabClientArea(), recNo - top));
