@@ -117,11 +117,6 @@ void DbGrid::createRecordBar()
     });
 }
 
-void DbGrid::setRecordModel(QAbstractItemModel *records)
-{
-    m_columns->setSourceModel(records);
-}
-
 void DbGrid::setRecordCursor(RecordCursor *cursor)
 {
     Q_ASSERT(!cursor || cursor->selectionModel() == selectionModel());
@@ -131,16 +126,6 @@ void DbGrid::setRecordCursor(RecordCursor *cursor)
     if (m_cursor)
         connect(m_cursor, &RecordCursor::changed, this, &DbGrid::followRecord);
     followRecord();
-}
-
-QString DbGrid::fieldName() const
-{
-    return m_columns->fieldName();
-}
-
-void DbGrid::setFieldName(const QString &name)
-{
-    m_columns->setFieldName(name);
 }
 
 // The title is the view's model's: assistive tools read the column's title from there too.
@@ -163,11 +148,6 @@ void DbGrid::setFieldColumnWidth(int width)
 
 // ---- the window of rows --------------------------------------------------------------------
 
-bool DbGrid::hasRecords() const
-{
-    return recordCount() > 0;
-}
-
 int DbGrid::recordCount() const
 {
     return m_cursor ? m_cursor->recordCount() : 0;   // 0 while closed
@@ -185,21 +165,21 @@ int DbGrid::visibleLineCount() const
 
 int DbGrid::drawnLineCount() const
 {
-    if (!hasRecords())
+    if (recordCount() == 0)
         return 1;
     return std::clamp(recordCount() - topRow(), 1, visibleLineCount());
 }
 
 int DbGrid::topRow() const
 {
-    return hasRecords() ? std::max(rowAt(0), 0) : -1;
+    return recordCount() > 0 ? std::max(rowAt(0), 0) : -1;
 }
 
 int DbGrid::currentLine() const
 {
     if (!m_cursor || !m_cursor->isOpen())
         return -1;
-    return hasRecords() ? currentRecord() - topRow() : 0;   // an empty result marks its blank line
+    return recordCount() > 0 ? currentRecord() - topRow() : 0;   // an empty result marks its blank line
 }
 
 void DbGrid::followRecord()
@@ -298,7 +278,7 @@ DbGrid::Move DbGrid::moveForBarAction(int action)
 // it was, and the cursor tells why.
 void DbGrid::move(Move step)
 {
-    if (!hasRecords() || step == Move::Pass || step == Move::Stay)
+    if (recordCount() == 0 || step == Move::Pass || step == Move::Stay)
         return;
     if (step == Move::First || step == Move::Last) {
         step == Move::First ? m_cursor->first() : m_cursor->last();
@@ -314,14 +294,14 @@ void DbGrid::move(Move step)
 
 void DbGrid::moveBy(int distance)
 {
-    if (hasRecords() && distance != 0)
+    if (recordCount() > 0 && distance != 0)
         m_cursor->moveBy(distance);
 }
 
 // The thumb's ends are the first and the last record, as Home and End are.
 void DbGrid::moveToRow(int row)
 {
-    if (!hasRecords())
+    if (recordCount() == 0)
         return;
     if (row <= 0)
         m_cursor->first();
@@ -333,7 +313,7 @@ void DbGrid::moveToRow(int row)
 
 void DbGrid::activateRow(int row)
 {
-    if (hasRecords() && row >= 0 && row < recordCount())
+    if (recordCount() > 0 && row >= 0 && row < recordCount())
         moveBy(row - currentRecord());
     emit doubleClickedAnywhere();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "DbGridLines.h"
+#include "FieldColumnProxy.h"
 #include "RecordCursor.h"
 
 #include <QPointer>
 #include <QTableView>
 
 class DbGridHeader;
-class FieldColumnProxy;
 class QScrollBar;
 
 // A read-only data grid: a table view of one field of a record model, shown through a one-column
@@ -31,14 +31,14 @@ public:
 
     // The records to show: a table model whose columns name their fields (FieldNameRole). The
     // view's own model is the proxy that picks the field's column from it.
-    void setRecordModel(QAbstractItemModel *records);
+    void setRecordModel(QAbstractItemModel *records) { m_columns->setSourceModel(records); }
     // The current record: a cursor over this view's selection model.
     void setRecordCursor(RecordCursor *cursor);
     RecordCursor *recordCursor() const { return m_cursor; }
 
     // Without a field name, or with one that is no column of the records, the column stays empty.
-    QString fieldName() const;
-    void setFieldName(const QString &name);
+    QString fieldName() const { return m_columns->fieldName(); }
+    void setFieldName(const QString &name) { m_columns->setFieldName(name); }
     QString titleText() const { return m_titleText; }
     void setTitleText(const QString &text);
 
@@ -95,7 +95,6 @@ private:
     void fitLastRow();
     void announceCurrentCell();
 
-    bool hasRecords() const;
     int recordCount() const;
     int currentRecord() const;   // the cursor's row, -1 when there is none
 
