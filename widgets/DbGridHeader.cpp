@@ -100,17 +100,16 @@ void DbGridHeader::paintSection(QPainter *painter, const QRect &section, int log
 {
     if (orientation() == Qt::Vertical) {
         // The last row's section may reach below its line, which is all the cell there is.
-        const QRect rect(section.topLeft(), QSize(section.width(), std::min(section.height(), defaultSectionSize())));
-        paintCell(*painter, rect, false, false);
+        const QRect line(section.topLeft(), QSize(section.width(), std::min(section.height(), defaultSectionSize())));
+        paintCell(*painter, line, false, false);
         if (selectionModel() && logicalIndex == selectionModel()->currentIndex().row())
-            paintMark(*painter, rect.adjusted(0, 0, -DbGridLines::Width, -DbGridLines::Width));
+            paintMark(*painter, line.adjusted(0, 0, -DbGridLines::Width, -DbGridLines::Width));
         return;
     }
-    const QRect &rect = section;
     const bool hot = isSectionHot(logicalIndex);
     const bool pressed = isSectionPressed(logicalIndex);
-    paintCell(*painter, rect, hot, pressed);
-    const QRect cell = rect.adjusted(0, 0, -DbGridLines::Width, -DbGridLines::Width);
+    paintCell(*painter, section, hot, pressed);
+    const QRect cell = section.adjusted(0, 0, -DbGridLines::Width, -DbGridLines::Width);
     const int shift = pressed ? 1 : 0;
     painter->save();
     painter->setClipRect(cell, Qt::IntersectClip);

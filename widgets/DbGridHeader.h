@@ -32,7 +32,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void paintSection(QPainter *painter, const QRect &section, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
