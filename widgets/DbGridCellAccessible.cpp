@@ -62,8 +62,10 @@ QString DbGridCellAccessible::text(QAccessible::Text type) const
     return spoken.isValid() ? spoken.toString() : m_index.data(Qt::DisplayRole).toString();
 }
 
-// Where the cell is on screen, its grid lines left out; nothing when it is outside the window of
-// rows or scrolled out of sight.
+// Where the cell is on screen with the grid lines right of it and below it, as the cells tile the
+// grid: a tool that clicks a cell's middle (Orca) finds its place on a whole pixel there, and takes
+// a pointer that stays on the click's place for a click that failed. Nothing when the cell is
+// outside the window of rows or scrolled out of sight.
 QRect DbGridCellAccessible::rect() const
 {
     if (!isValid())
@@ -85,7 +87,7 @@ QRect DbGridCellAccessible::rect() const
         const int wholeLines = m_grid->visibleLineCount() * m_grid->linePitch();
         cell = QRect(left, m_grid->rowViewportPosition(m_row), width, m_grid->linePitch()) & QRect(0, 0, area->width(), wholeLines);
     }
-    cell = cell.adjusted(0, 0, -DbGridLines::Width, -DbGridLines::Width) & area->rect();
+    cell &= area->rect();
     return cell.isEmpty() ? QRect() : QRect(area->mapToGlobal(cell.topLeft()), cell.size());
 }
 
