@@ -45,6 +45,7 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_columns(new FieldColumnP
     setSelectionMode(SingleSelection);
     setTabKeyNavigation(true);   // Tab reaches keyPressEvent() and moves the record
     setWordWrap(false);
+    setAutoScroll(false);   // the window of rows follows the record alone (followRecord())
     setVerticalScrollMode(ScrollPerItem);   // whole rows: the window of records
     setHorizontalScrollMode(ScrollPerPixel);
     setShowGrid(false);   // the delegate draws the lines
@@ -195,10 +196,14 @@ void DbGrid::followRecord()
         setVerticalScrollBarPolicy(place);
     m_indicatorHeader->setBlankRowMarked(m_cursor && m_cursor->isOpen() && count == 0);
     fitLastRow();
-    // The rows of a new result are laid out before the window follows the record into them.
+    // The window of rows follows the record, hidden or shown, focused or not, the rows of a new
+    // result laid out first. Sideways the view stays where the user put it: the column, wider than
+    // the view whenever it can scroll sideways at all, would go back to its left edge on every move.
     if (currentIndex().isValid()) {
         executeDelayedItemsLayout();
+        const int sideways = horizontalScrollBar()->value();
         scrollTo(currentIndex());
+        horizontalScrollBar()->setValue(sideways);
     }
 }
 

@@ -65,6 +65,8 @@ private slots:
     void currentCellHighlightedOnlyWithFocus();
     void columnResizeSurvivesReopen();
     void wideColumnScrollsSideways();
+    void sidewaysScrollSurvivesMoves_data();
+    void sidewaysScrollSurvivesMoves();
     void followsMovesWhileDisabled();
     void currentIndexIsTheCurrentRecord_data();
     void currentIndexIsTheCurrentRecord();
@@ -1182,6 +1184,48 @@ void tst_DbGrid::wideColumnScrollsSideways()
     QVERIFY(markIn(grabClientArea(), 4));   // the indicator column stays put
     // The shorter client area holds as many whole rows as fit.
     QCOMPARE(m_grid->visibleLineCount(), (clientRect().height() - 18) / 18);
+}
+
+void tst_DbGrid::sidewaysScrollSurvivesMoves_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<int>("recNo");    // 0: the last record but a page of lines
+    QTest::addColumn<int>("line");     // the current record's line; -1: the bottom line
+
+    const auto keys = [](const char *text) { return QKeySequence(QString::fromLatin1(text)); };
+    QTest::newRow("Down inside the window") << "" << keys("Down") << "" << 2 << 1;
+    QTest::newRow("End scrolls the rows") << "" << keys("End") << "" << 89 << -1;
+    QTest::newRow("Page Up from the end") << "L" << keys("PgUp") << "" << 0 << 0;
+    QTest::newRow("a move made elsewhere") << "" << QKeySequence() << "=60" << 60 << -1;
+}
+
+// A column wider than the view is scrolled sideways to read a long title; moving the record, by a
+// key or from another view, scrolls the rows and leaves the view where it was sideways.
+void tst_DbGrid::sidewaysScrollSurvivesMoves()
+{
+    QFETCH(QString, setup);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, elsewhere);
+    QFETCH(int, recNo);
+    QFETCH(int, line);
+
+    open(89);
+    setUp(setup);
+    m_grid->setFieldColumnWidth(1400);
+    QScrollBar *horizontal = m_grid->horizontalScrollBar();
+    QTRY_VERIFY(horizontal->isVisible());
+    horizontal->setValue(300);
+    for (int i = 0; i < keys.count(); ++i)
+        QTest::keyClick(m_grid, keys[i].key(), keys[i].keyboardModifiers());
+    setUp(elsewhere);
+    // The bar takes room from the rows: fewer whole lines fit.
+    const int lines = m_grid->visibleLineCount();
+    QCOMPARE(currentRecNo(), recNo ? recNo : 89 - lines);
+    QCOMPARE(m_grid->currentLine(), line < 0 ? lines - 1 : line);
+    QCOMPARE(horizontal->value(), 300);
+    QCOMPARE(cellRect(0).left(), 12 - 300);
 }
 
 void tst_DbGrid::followsMovesWhileDisabled()
