@@ -107,7 +107,7 @@ void TForm1::bindViews()
     m_poemModel = new PoemTableModel(m_store.query(), this);
     // As in Qt's own examples, the grid's selection model is the one current record: the cursor
     // over it comes after the grid has taken the model, and the detail window follows it too.
-    ui->DBGrid1->setModel(m_poemModel);
+    ui->DBGrid1->setRecordModel(m_poemModel);
     m_cursor = new RecordCursor(m_poemModel, ui->DBGrid1->selectionModel(), this);
     ui->DBGrid1->setRecordCursor(m_cursor);
     connect(ui->DBGrid1, &DbGrid::doubleClickedAnywhere, this, &TForm1::DBGrid1DblClick);

@@ -2,6 +2,7 @@
 
 #include "RecordModel.h"
 
+#include <QAbstractProxyModel>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
 
@@ -11,7 +12,10 @@
 RecordCursor::RecordCursor(RecordModel *model, QItemSelectionModel *selection, QObject *parent)
     : QObject(parent), m_model(model), m_selection(selection)
 {
-    Q_ASSERT(model && selection && selection->model() == model);
+    Q_ASSERT(model && selection);
+    Q_ASSERT(selection->model() == model
+             || (qobject_cast<const QAbstractProxyModel *>(selection->model())
+                 && static_cast<const QAbstractProxyModel *>(selection->model())->sourceModel() == model));
     connect(m_model, &QAbstractItemModel::modelReset, this, &RecordCursor::followReset);
     connect(m_selection, &QItemSelectionModel::currentChanged, this, &RecordCursor::selectionMoved);
     followReset();
@@ -46,7 +50,7 @@ void RecordCursor::followReset()
     m_bof = true;
     m_eof = !rows;
     if (rows)
-        select(m_model->index(0, m_column));
+        select(m_selection->model()->index(0, m_column));
     emit changed();
 }
 
@@ -58,7 +62,7 @@ bool RecordCursor::moveTo(int target, bool bof, bool eof)
     m_bof = bof;
     m_eof = eof;
     if (target != from)
-        select(m_model->index(target, m_column));
+        select(m_selection->model()->index(target, m_column));
     emit changed();
     return true;
 }

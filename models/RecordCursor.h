@@ -6,8 +6,9 @@
 
 #include "RecordModel.h"
 
-// The current record: the current index of one selection model over a record model, which the
-// grid, the navigator and the detail window's mapper all follow. Qt's selection knows no BOF and
+// The current record: the current index of one selection model over a record model, or over a
+// proxy that keeps the model's rows (a view's one column), which the grid, the navigator and the
+// detail window's mapper all follow. Qt's selection knows no BOF and
 // EOF, the flags that say a move towards an end was stopped there, nor moves by a distance that
 // must fetch rows first; they are kept here. After every reset of the model (an open, a close)
 // the first row is current with BOF set. Whoever sets the selection's current index directly

@@ -2,7 +2,7 @@
 
 #include "DbGridDelegate.h"
 #include "DbGridHeader.h"
-#include "FieldNameRole.h"
+#include "FieldColumnProxy.h"
 #include "Tahoma.h"
 
 #include <QAbstractButton>
@@ -11,11 +11,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace {
 constexpr int WheelNotch = 120;
@@ -28,7 +29,7 @@ int baselineBelowTop(const QFont &font)
 }
 } // namespace
 
-DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
+DbGrid::DbGrid(QWidget *parent) : QTableView(parent), m_columns(new FieldColumnProxy(this))
 {
     const QFont dataFont = Tahoma::font(11);
     const QFont titleFont = Tahoma::font(11, true);
@@ -42,16 +43,18 @@ DbGrid::DbGrid(QWidget *parent) : QTableView(parent)
     setFocusPolicy(Qt::StrongFocus);
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
-    setTabKeyNavigation(false);
-    setAutoScroll(false);
+    setTabKeyNavigation(true);   // Tab reaches keyPressEvent() and moves the record
     setWordWrap(false);
-    setShowGrid(false);   // the delegate draws the lines
+    setAutoScroll(false);   // the window of rows follows the record alone (followRecord())
+    setVerticalScrollMode(ScrollPerItem);   // whole rows: the window of records
     setHorizontalScrollMode(ScrollPerPixel);
+    setShowGrid(false);   // the delegate draws the lines
     // Every pixel of a repaint is painted: cells by the delegate, the ground around them here.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    setItemDelegate(new DbGridDelegate(dataFont, baselineBelowTop(dataFont), this));
+    setItemDelegate(new DbGridDelegate(dataFont, baselineBelowTop(dataFont), linePitch(), this));
     createHeaders(titleFont);
-    createScrollBars();
+    setModel(m_columns);
+    createRecordBar();
 }
 
 void DbGrid::createHeaders(const QFont &titleFont)
@@ -82,27 +85,37 @@ void DbGrid::createHeaders(const QFont &titleFont)
         m_corner->installEventFilter(this);
 }
 
-void DbGrid::createScrollBars()
+// The record bar stands where the view's own vertical bar would: the view still scrolls through
+// its own bar, which is hidden, and shows the place only while the record bar is wanted.
+void DbGrid::createRecordBar()
 {
-    QScrollBar *bar = verticalScrollBar();
-    bar->setRange(0, 0);
-    bar->installEventFilter(this);
-    connect(bar, &QAbstractSlider::actionTriggered, this, &DbGrid::scrollBarAction);
-    connect(bar, &QAbstractSlider::sliderReleased, this, &DbGrid::scrollBarReleased);
-    connect(bar, &QAbstractSlider::valueChanged, this, &DbGrid::scrollBarValueChanged);
-}
-
-void DbGrid::setModel(QAbstractItemModel *records)
-{
-    if (records == model())
-        return;
-    if (model())
-        disconnect(model(), &QAbstractItemModel::modelReset, this, &DbGrid::modelWasReset);
-    QTableView::setModel(records);
-    if (records)   // after the view and its headers: they have taken a reset in by then
-        connect(records, &QAbstractItemModel::modelReset, this, &DbGrid::modelWasReset);
-    applyColumns();
-    modelWasReset();
+    m_recordBar = new QScrollBar(Qt::Vertical, this);
+    m_recordBar->setTracking(false);   // a dragged thumb moves the record once it is released
+    m_recordBar->setRange(1, 1);
+    m_recordBar->installEventFilter(this);
+    verticalScrollBar()->hide();
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Qt moves the rows' pixels when the view scrolls, and with them the plain ground below the
+    // whole lines; the lines and the ground are drawn anew instead.
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, [this] {
+        viewport()->update();
+        m_indicatorHeader->viewport()->update();
+    });
+    addScrollBarWidget(m_recordBar, Qt::AlignBottom);
+    connect(m_recordBar, &QAbstractSlider::actionTriggered, this, [this](int action) {
+        move(moveForBarAction(action));
+        // The slider applies this position once the action is over.
+        m_recordBar->setSliderPosition(currentRecord() + 1);
+    });
+    connect(m_recordBar, &QAbstractSlider::sliderReleased, this, [this] {
+        moveToRow(m_recordBar->sliderPosition() - 1);
+        m_recordBar->setSliderPosition(currentRecord() + 1);
+    });
+    // Anything else that sets the value (the bar's "scroll here") positions the record too.
+    connect(m_recordBar, &QAbstractSlider::valueChanged, this, [this](int value) {
+        if (value != currentRecord() + 1)
+            moveToRow(value - 1);
+    });
 }
 
 void DbGrid::setRecordCursor(RecordCursor *cursor)
@@ -112,74 +125,29 @@ void DbGrid::setRecordCursor(RecordCursor *cursor)
         disconnect(m_cursor, nullptr, this, nullptr);
     m_cursor = cursor;
     if (m_cursor)
-        connect(m_cursor, &RecordCursor::changed, this, &DbGrid::currentRecordChanged);
-    refresh();
+        connect(m_cursor, &RecordCursor::changed, this, &DbGrid::followRecord);
+    followRecord();
 }
 
-void DbGrid::setFieldName(const QString &name)
-{
-    if (name == m_fieldName)
-        return;
-    m_fieldName = name;
-    applyColumns();
-}
-
-// The model's other columns stay hidden rather than being cut away by a proxy model: the mapper
-// and the navigator then share this view's model and selection, and the current index is the
-// record for all of them. Hidden sections keep their place and size across the model's resets.
-void DbGrid::applyColumns()
-{
-    m_column = -1;
-    QAbstractItemModel *records = model();
-    const int columns = records ? records->columnCount() : 0;
-    for (int column = 0; column < columns && !m_fieldName.isEmpty(); ++column) {
-        const QVariant name = records->headerData(column, Qt::Horizontal, FieldNameRole);
-        if (name.toString().compare(m_fieldName, Qt::CaseInsensitive) == 0) {
-            m_column = column;
-            break;
-        }
-    }
-    for (int column = 0; column < columns; ++column)
-        setColumnHidden(column, column != m_column);
-    // The current cell is in the column shown, where the view can highlight it.
-    const QModelIndex current = currentIndex();
-    if (current.isValid() && m_column >= 0 && current.column() != m_column)
-        selectionModel()->setCurrentIndex(current.siblingAtColumn(m_column), QItemSelectionModel::ClearAndSelect);
-    applyTitle();
-}
-
+// The title is the view's model's: assistive tools read the column's title from there too.
 void DbGrid::setTitleText(const QString &text)
 {
     m_titleText = text;
-    m_titleSet = true;
-    applyTitle();
-}
-
-// The title is the model's: assistive tools read the column's title from there too.
-void DbGrid::applyTitle()
-{
-    if (m_titleSet && m_column >= 0)
-        model()->setHeaderData(m_column, Qt::Horizontal, m_titleText);
+    m_columns->setHeaderData(0, Qt::Horizontal, text);
 }
 
 int DbGrid::fieldColumnWidth() const
 {
-    const int section = m_column >= 0 ? m_titleHeader->sectionSize(m_column) : m_titleHeader->defaultSectionSize();
+    const int section = m_columns->columnCount() > 0 ? columnWidth(0) : m_titleHeader->defaultSectionSize();
     return section - DbGridLines::Width;
 }
 
 void DbGrid::setFieldColumnWidth(int width)
 {
-    if (m_column >= 0)
-        m_titleHeader->resizeSection(m_column, std::max(width, MinColumnWidth) + DbGridLines::Width);
+    setColumnWidth(0, std::max(width, MinColumnWidth) + DbGridLines::Width);
 }
 
 // ---- the window of rows --------------------------------------------------------------------
-
-bool DbGrid::hasRecords() const
-{
-    return recordCount() > 0;
-}
 
 int DbGrid::recordCount() const
 {
@@ -198,478 +166,253 @@ int DbGrid::visibleLineCount() const
 
 int DbGrid::drawnLineCount() const
 {
-    if (!hasRecords())
+    if (recordCount() == 0)
         return 1;
-    return std::clamp(recordCount() - m_topRow, 1, visibleLineCount());
+    return std::clamp(recordCount() - topRow(), 1, visibleLineCount());
 }
 
 int DbGrid::topRow() const
 {
-    return hasRecords() ? m_topRow : -1;
+    return recordCount() > 0 ? std::max(rowAt(0), 0) : -1;
 }
 
 int DbGrid::currentLine() const
 {
     if (!m_cursor || !m_cursor->isOpen())
         return -1;
-    return hasRecords() ? currentRecord() - m_topRow : 0;   // an empty result marks its blank line
+    return recordCount() > 0 ? currentRecord() - topRow() : 0;   // an empty result marks its blank line
 }
 
-void DbGrid::keepCurrentVisible()
+void DbGrid::followRecord()
 {
-    if (!hasRecords()) {
-        m_topRow = 0;
-        return;
-    }
-    const int current = currentRecord();
-    const int visible = visibleLineCount();
-    if (current < m_topRow)
-        m_topRow = current;
-    else if (current > m_topRow + visible - 1)
-        m_topRow = current - visible + 1;
-    // A grid that grew taller shows earlier records rather than blank lines.
-    m_topRow = std::clamp(m_topRow, 0, std::max(0, recordCount() - visible));
-}
-
-// The window's top record is the indicator column's first section on screen (a section being a
-// record's row); the lines follow it.
-void DbGrid::showWindow()
-{
-    const int offset = m_indicatorHeader->offset();
-    if (m_indicatorHeader->count() > 0)
-        m_indicatorHeader->setOffsetToSectionPosition(std::min(m_topRow, m_indicatorHeader->count() - 1));
-    else
-        m_indicatorHeader->setOffset(0);
-    if (m_indicatorHeader->offset() != offset) {
-        viewport()->update();
-        m_indicatorHeader->viewport()->update();
+    const int count = recordCount();
+    // The value before the range: a range cut down to a new result's would carry the old value
+    // in as a move.
+    m_recordBar->setValue(currentRecord() + 1);
+    m_recordBar->setRange(1, std::max(count, 1));
+    m_recordBar->setPageStep(visibleLineCount());
+    const Qt::ScrollBarPolicy place = count >= 2 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != place)
+        setVerticalScrollBarPolicy(place);
+    m_indicatorHeader->setBlankRowMarked(m_cursor && m_cursor->isOpen() && count == 0);
+    fitLastRow();
+    // The window of rows follows the record, hidden or shown, focused or not, the rows of a new
+    // result laid out first. Sideways the view stays where the user put it: the column, wider than
+    // the view whenever it can scroll sideways at all, would go back to its left edge on every move.
+    if (currentIndex().isValid()) {
+        executeDelayedItemsLayout();
+        const int sideways = horizontalScrollBar()->value();
+        scrollTo(currentIndex());
+        horizontalScrollBar()->setValue(sideways);
     }
 }
 
-// Reading rows may fetch another batch, which can fail; do it here, where the cursor can tell
-// why, so that painting only reads rows that are already there.
-void DbGrid::fetchWindow()
+void DbGrid::resizeEvent(QResizeEvent *event)
 {
-    if (hasRecords())
-        m_cursor->fetchUpTo(m_topRow + drawnLineCount() - 1);
+    QTableView::resizeEvent(event);
+    m_recordBar->setPageStep(visibleLineCount());
+    fitLastRow();
 }
 
-void DbGrid::refresh()
+// Scrolled to its end, the view lines its last row up with the bottom of the rows' area, which
+// seldom holds whole lines only. The last row's section takes the rest below its line, so that
+// at the end, too, the top line is a whole record and the rest lies below the last one.
+void DbGrid::fitLastRow()
 {
-    keepCurrentVisible();
-    fetchWindow();
-    updateScrollBar();
-    showWindow();
-    m_indicatorHeader->setMarkedSection(hasRecords() ? currentRecord() : -1);
-    m_indicatorHeader->setBlankRowMarked(m_cursor && m_cursor->isOpen() && !hasRecords());
-    viewport()->update();
-    m_indicatorHeader->viewport()->update();
+    const int last = m_columns->rowCount() - 1;
+    const int size = linePitch() + viewport()->height() % linePitch();
+    if (last >= 0 && verticalHeader()->sectionSize(last) != size)
+        verticalHeader()->resizeSection(last, size);
 }
 
-void DbGrid::modelWasReset()
-{
-    m_topRow = 0;
-    m_wheelDelta = 0;
-    // The headers' sections and the scroll bars now, not on the event loop's next pass.
-    executeDelayedItemsLayout();
-    refresh();
-}
-
-// A move inside the window of rows repaints only the line left and the line reached (Qt's own
-// update of the old and the new current cell, and the indicator's two cells); everything else is
-// repainted only when the window scrolls.
-void DbGrid::currentRecordChanged()
-{
-    const int top = m_topRow;
-    keepCurrentVisible();
-    fetchWindow();
-    updateScrollBar();
-    if (m_topRow != top)
-        showWindow();
-    m_indicatorHeader->setMarkedSection(hasRecords() ? currentRecord() : -1);
-    m_indicatorHeader->setBlankRowMarked(m_cursor && m_cursor->isOpen() && !hasRecords());
-}
-
-// Qt's table numbers its cells for assistive tools over every column of the model, the hidden
-// ones too; the grid's accessible table has only the column shown. The notices name that cell.
-int DbGrid::accessibleChildOf(const QModelIndex &index)
-{
-    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
-    if (!table || !table->tableInterface() || index.column() != m_column)
-        return -1;
-    return table->indexOfChild(table->tableInterface()->cellAt(index.row(), 0));
-}
-
-void DbGrid::notifyAccessibility(QAccessible::Event type, const QModelIndex &index)
-{
-    const int child = index.isValid() ? accessibleChildOf(index) : -1;
-    if (child < 0)
-        return;
-    QAccessibleEvent event(this, type);
-    event.setChild(child);
-    QAccessible::updateAccessibility(&event);
-}
-
-void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
-{
-    // Tools hear that the focus went to the new current cell only while the grid has the focus:
-    // the record also moves while the focus is elsewhere, say in another window whose controls
-    // move it, and a screen reader would follow the notice there.
-    if (hasFocus() && QAccessible::isActive())
-        notifyAccessibility(QAccessible::Focus, current);
-    QAbstractItemView::currentChanged(current, previous);
-}
-
-void DbGrid::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
-{
-    if (QAccessible::isActive()) {
-        notifyAccessibility(QAccessible::SelectionAdd, selected.indexes().value(0));
-        notifyAccessibility(QAccessible::SelectionRemove, deselected.indexes().value(0));
-    }
-    QAbstractItemView::selectionChanged(selected, deselected);
-}
-
-void DbGrid::scrollTo(const QModelIndex &, ScrollHint)
-{
-}
-
-// A record below the bottom row is not on screen, even where a part of its row would fit.
-QRect DbGrid::visualRect(const QModelIndex &index) const
-{
-    const int line = index.row() - m_topRow;
-    if (!index.isValid() || line < 0 || line >= drawnLineCount() || !hasRecords())
-        return {};
-    // The cell without the grid lines that its delegate draws right of it and below it.
-    return QTableView::visualRect(index).adjusted(0, 0, -DbGridLines::Width, -DbGridLines::Width);
-}
-
+// A record's line is its cell and the grid line below it, even where its section reaches further.
 QModelIndex DbGrid::indexAt(const QPoint &pos) const
 {
-    if (pos.y() < 0 || pos.y() >= drawnLineCount() * linePitch())
-        return {};
-    return QTableView::indexAt(pos);
-}
-
-void DbGrid::updateGeometries()
-{
-    {
-        const QScopedValueRollback<bool> setting(m_settingScrollBar, true);
-        QTableView::updateGeometries();
-    }
-    if (!m_indicatorHeader)
-        return;   // still being made
-    keepCurrentVisible();
-    updateScrollBar();
-    showWindow();
-}
-
-// ---- scroll bars ---------------------------------------------------------------------------
-
-// The vertical bar shows the current record: range 1..count with a page of the visible lines
-// (a track of count + visible - 1 positions), value the current record's number, counted from 1.
-// The view's own use of it, the scrolled window, goes through the indicator column's offset.
-void DbGrid::updateScrollBar()
-{
-    const QScopedValueRollback<bool> setting(m_settingScrollBar, true);
-    QScrollBar *vertical = verticalScrollBar();
-    if (recordCount() >= 2) {
-        vertical->setRange(1, recordCount());
-        vertical->setPageStep(visibleLineCount());
-        vertical->setSingleStep(1);
-        vertical->setValue(currentRecord() + 1);
-    } else {
-        vertical->setRange(0, 0);
-    }
-}
-
-void DbGrid::scrollContentsBy(int dx, int)
-{
-    if (dx != 0)
-        QTableView::scrollContentsBy(dx, 0);
-}
-
-void DbGrid::scrollBarAction(int action)
-{
-    QScrollBar *bar = verticalScrollBar();
-    switch (action) {
-    case QAbstractSlider::SliderSingleStepSub:   // the record just above the top row
-        moveBy(-(currentLine() + 1));
-        break;
-    case QAbstractSlider::SliderSingleStepAdd:   // the record just below the bottom row
-        moveBy(drawnLineCount() - currentLine());
-        break;
-    case QAbstractSlider::SliderPageStepSub:
-        moveBy(-visibleLineCount());
-        break;
-    case QAbstractSlider::SliderPageStepAdd:
-        moveBy(visibleLineCount());
-        break;
-    case QAbstractSlider::SliderToMinimum:
-        moveFirst();
-        break;
-    case QAbstractSlider::SliderToMaximum:
-        moveLast();
-        break;
-    case QAbstractSlider::SliderMove:
-        if (bar->isSliderDown())
-            return;   // the thumb follows the pointer; the record moves on release
-        moveToRow(bar->sliderPosition() - 1);
-        break;
-    default:
-        return;
-    }
-    // The slider applies this position once the action is over.
-    if (hasRecords())
-        bar->setSliderPosition(currentRecord() + 1);
-}
-
-void DbGrid::scrollBarReleased()
-{
-    moveToRow(verticalScrollBar()->sliderPosition() - 1);
-    updateScrollBar();
-}
-
-// Anything else that sets the bar's value (its "scroll here" command) positions the record too.
-void DbGrid::scrollBarValueChanged(int value)
-{
-    if (m_settingScrollBar || verticalScrollBar()->isSliderDown() || !hasRecords())
-        return;
-    if (value != currentRecord() + 1)
-        moveToRow(value - 1);
-    updateScrollBar();
+    const QModelIndex index = QTableView::indexAt(pos);
+    return index.isValid() && pos.y() < rowViewportPosition(index.row()) + linePitch() ? index : QModelIndex();
 }
 
 // ---- moving the current record -------------------------------------------------------------
 
+DbGrid::Move DbGrid::moveForKey(const QKeyEvent *event)
+{
+    struct KeyMove
+    {
+        int key;
+        Move plain;
+        Move withControl;
+    };
+    static constexpr KeyMove Keys[] = {
+        {Qt::Key_Down, Move::Down, Move::BottomLine},      {Qt::Key_Up, Move::Up, Move::TopLine},
+        {Qt::Key_PageDown, Move::PageDown, Move::BottomLine}, {Qt::Key_PageUp, Move::PageUp, Move::TopLine},
+        {Qt::Key_Home, Move::First, Move::First},          {Qt::Key_End, Move::Last, Move::Last},
+        // Tab and Shift+Tab never take the focus out of the grid; Ctrl+Tab belongs to the pages.
+        {Qt::Key_Tab, Move::Down, Move::Pass},             {Qt::Key_Backtab, Move::Up, Move::Pass},
+    };
+    // One column and nothing to edit: these keys are taken and do nothing.
+    static constexpr int Inert[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Insert, Qt::Key_Delete,
+                                    Qt::Key_F2,   Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape};
+    if (event->modifiers() & Qt::AltModifier)
+        return Move::Pass;
+    const bool control = event->modifiers() & Qt::ControlModifier;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const int key = event->key() == Qt::Key_Tab && shift ? int(Qt::Key_Backtab) : event->key();
+    for (const KeyMove &entry : Keys)
+        if (entry.key == key)
+            return control ? entry.withControl : entry.plain;
+    // Typing finds nothing: printable keys are taken too.
+    const QString text = event->text();
+    const bool printable = !control && !text.isEmpty() && text.at(0).isPrint();
+    return printable || std::find(std::begin(Inert), std::end(Inert), key) != std::end(Inert) ? Move::Stay : Move::Pass;
+}
+
+DbGrid::Move DbGrid::moveForBarAction(int action)
+{
+    static constexpr std::pair<int, Move> Actions[] = {
+        {QAbstractSlider::SliderSingleStepSub, Move::AboveTopLine}, {QAbstractSlider::SliderSingleStepAdd, Move::BelowBottomLine},
+        {QAbstractSlider::SliderPageStepSub, Move::PageUp},         {QAbstractSlider::SliderPageStepAdd, Move::PageDown},
+        {QAbstractSlider::SliderToMinimum, Move::First},            {QAbstractSlider::SliderToMaximum, Move::Last},
+    };
+    for (const auto &[known, step] : Actions)
+        if (known == action)
+            return step;
+    return Move::Stay;   // the thumb follows the pointer; the record moves on release
+}
+
+// Lines count within the window of rows on screen; a move whose fetch fails leaves the grid as
+// it was, and the cursor tells why.
+void DbGrid::move(Move step)
+{
+    if (recordCount() == 0 || step == Move::Pass || step == Move::Stay)
+        return;
+    if (step == Move::First || step == Move::Last) {
+        step == Move::First ? m_cursor->first() : m_cursor->last();
+        return;
+    }
+    const int line = currentLine();
+    const int bottom = drawnLineCount() - 1;
+    const int page = visibleLineCount();
+    // In the order of Move, from Down on.
+    const int distances[] = {1, -1, page, -page, -line, bottom - line, -(line + 1), bottom + 1 - line};
+    moveBy(distances[int(step) - int(Move::Down)]);
+}
+
 void DbGrid::moveBy(int distance)
 {
-    if (hasRecords() && distance != 0)
+    if (recordCount() > 0 && distance != 0)
         m_cursor->moveBy(distance);
-}
-
-void DbGrid::moveFirst()
-{
-    if (hasRecords())
-        m_cursor->first();
-}
-
-void DbGrid::moveLast()
-{
-    if (hasRecords())
-        m_cursor->last();
 }
 
 // The thumb's ends are the first and the last record, as Home and End are.
 void DbGrid::moveToRow(int row)
 {
-    if (!hasRecords())
+    if (recordCount() == 0)
         return;
     if (row <= 0)
-        moveFirst();
+        m_cursor->first();
     else if (row >= recordCount() - 1)
-        moveLast();
+        m_cursor->last();
     else
         m_cursor->moveToRow(row);
 }
 
-// A press on a data line, or on its indicator cell, makes its record current.
-void DbGrid::pressLine(int line)
-{
-    if (line >= 0 && line < drawnLineCount())
-        moveBy(line - currentLine());
-}
-
-// ---- keyboard and mouse --------------------------------------------------------------------
-
-bool DbGrid::event(QEvent *event)
-{
-    // Tab and Shift+Tab move the record; they never take the focus out of the grid.
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            keyPressEvent(key);
-            return true;
-        }
-    }
-    return QTableView::event(event);
-}
-
-void DbGrid::keyPressEvent(QKeyEvent *event)
-{
-    const bool control = event->modifiers() & Qt::ControlModifier;
-    if (event->modifiers() & Qt::AltModifier) {
-        event->ignore();
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-        // Ctrl+Tab belongs to the page control around the grid.
-        if (control) {
-            event->ignore();
-            return;
-        }
-        if (event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier)) {
-            moveBy(1);
-            break;
-        }
-        moveBy(-1);
-        break;
-    case Qt::Key_Down:
-        moveBy(control ? drawnLineCount() - 1 - currentLine() : 1);
-        break;
-    case Qt::Key_Up:
-        moveBy(control ? -currentLine() : -1);
-        break;
-    case Qt::Key_PageDown:
-        moveBy(control ? drawnLineCount() - 1 - currentLine() : visibleLineCount());
-        break;
-    case Qt::Key_PageUp:
-        moveBy(control ? -currentLine() : -visibleLineCount());
-        break;
-    case Qt::Key_Home:
-        moveFirst();
-        break;
-    case Qt::Key_End:
-        moveLast();
-        break;
-    // One column and nothing to edit: these keys are taken and do nothing.
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Insert:
-    case Qt::Key_Delete:
-    case Qt::Key_F2:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        break;
-    default:
-        if (control || event->text().isEmpty() || !event->text().at(0).isPrint()) {
-            event->ignore();
-            return;
-        }
-        break;
-    }
-    event->accept();
-}
-
-void DbGrid::mousePressEvent(QMouseEvent *event)
-{
-    if (focusPolicy() & Qt::ClickFocus)
-        setFocus(Qt::MouseFocusReason);
-    // Beside the column, right of its grid line, no row is hit.
-    const QPoint pos = event->position().toPoint();
-    if (m_column < 0 || pos.x() <= columnViewportPosition(m_column) + fieldColumnWidth())
-        pressLine(pos.y() / linePitch());
-    event->accept();
-}
-
-// Dragging over the rows selects nothing and moves nothing.
-void DbGrid::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void DbGrid::mouseReleaseEvent(QMouseEvent *event)
-{
-    event->accept();
-}
-
-void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        mousePressEvent(event);
-        return;
-    }
-    // The first click has already moved to the clicked row.
-    if (focusPolicy() & Qt::ClickFocus)
-        setFocus(Qt::MouseFocusReason);
-    emit doubleClickedAnywhere();
-}
-
 void DbGrid::activateRow(int row)
 {
-    if (hasRecords() && row >= 0 && row < recordCount())
+    if (recordCount() > 0 && row >= 0 && row < recordCount())
         moveBy(row - currentRecord());
     emit doubleClickedAnywhere();
 }
 
+// ---- keyboard, mouse and wheel -------------------------------------------------------------
+
+void DbGrid::keyPressEvent(QKeyEvent *event)
+{
+    const Move step = moveForKey(event);
+    event->setAccepted(step != Move::Pass);
+    move(step);
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    // The first click has already moved to the clicked row; beside and below the rows it has not.
+    if (event->button() == Qt::LeftButton)
+        emit doubleClickedAnywhere();
+}
+
 void DbGrid::wheelEvent(QWheelEvent *event)
 {
-    m_wheelDelta += event->angleDelta().y();
-    while (m_wheelDelta >= WheelNotch) {
-        m_wheelDelta -= WheelNotch;
-        moveBy(-1);
-    }
-    while (m_wheelDelta <= -WheelNotch) {
-        m_wheelDelta += WheelNotch;
-        moveBy(1);
-    }
+    turnWheel(event);
     event->accept();
 }
 
+// One notch down moves one record down, not the view alone.
+void DbGrid::turnWheel(const QWheelEvent *event)
+{
+    for (m_wheelDelta += event->angleDelta().y(); m_wheelDelta >= WheelNotch; m_wheelDelta -= WheelNotch)
+        move(Move::Up);
+    for (; m_wheelDelta <= -WheelNotch; m_wheelDelta += WheelNotch)
+        move(Move::Down);
+}
+
+// The title row, the indicator column, the cell where they meet and the record bar.
 bool DbGrid::eventFilter(QObject *watched, QEvent *event)
 {
     // Qt's corner button draws itself without the grid's lines; it is painted as the cell it is.
-    if (watched == m_corner && event->type() == QEvent::Paint && m_indicatorHeader) {
+    if (watched == m_corner && event->type() == QEvent::Paint) {
         QPainter painter(m_corner);
         m_indicatorHeader->paintCornerCell(painter, m_corner->rect());
         return true;
     }
-    if (watched == verticalScrollBar()) {
-        switch (event->type()) {
-        case QEvent::Wheel:
-            // The wheel over the vertical bar moves the record like the wheel over the rows.
-            wheelEvent(static_cast<QWheelEvent *>(event));
-            return true;
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease: {
+    const bool bar = watched == m_recordBar;
+    const bool indicator = m_indicatorHeader && watched == m_indicatorHeader->viewport();
+    const bool title = m_titleHeader && watched == m_titleHeader->viewport();
+    if (!bar && !indicator && !title && (!m_corner || watched != m_corner))
+        return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Wheel:
+        turnWheel(static_cast<QWheelEvent *>(event));
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (bar) {
             // Styles may let the middle button, or Shift with the left one, jump the thumb to the
-            // pointer. The bar has no such command: the middle button does nothing, and a click in
-            // the track pages whatever key is held.
-            auto *mouse = static_cast<QMouseEvent *>(event);
+            // pointer. The bar has no such command: the middle button does nothing, and a click
+            // in the track pages whatever key is held.
             if (mouse->button() == Qt::MiddleButton)
                 return true;
             mouse->setModifiers(Qt::NoModifier);
             break;
         }
-        default:
-            break;
-        }
-        return QTableView::eventFilter(watched, event);
-    }
-
-    // The title row, the indicator column and the cell where they meet, once they exist.
-    if (!m_indicatorHeader || !m_titleHeader)
-        return QTableView::eventFilter(watched, event);
-    const bool indicator = watched == m_indicatorHeader->viewport();
-    if (!indicator && watched != m_titleHeader->viewport() && watched != m_corner)
-        return QTableView::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (focusPolicy() & Qt::ClickFocus)
-            setFocus(Qt::MouseFocusReason);
         if (event->type() == QEvent::MouseButtonDblClick && mouse->button() == Qt::LeftButton) {
-            // Also on the column's border, whose double click would otherwise fit the column to its titles.
+            // Also on the column's border, whose double click would otherwise fit the column to its texts.
             emit doubleClickedAnywhere();
             return true;
         }
-        if (indicator)
-            pressLine(mouse->position().toPoint().y() / linePitch());
-        // The title takes its own presses: its pressed look, resizing and moving the column.
-        return watched != m_titleHeader->viewport();
+        if (indicator && event->type() != QEvent::MouseButtonRelease) {
+            const int row = rowAt(mouse->position().toPoint().y());
+            if (row >= 0)
+                moveBy(row - currentRecord());
+            return true;
+        }
+        break;
     }
-    case QEvent::Wheel:
-        wheelEvent(static_cast<QWheelEvent *>(event));
-        return true;
     default:
         break;
     }
     return QTableView::eventFilter(watched, event);
+}
+
+// Qt's table tells assistive tools that the focus went to the new current cell, whether the view
+// has the focus or not. The record also moves while the focus is elsewhere, say in the detail
+// window whose navigator moves it, and a screen reader would follow the notice there. Without the
+// focus the view takes the move as one away from the old cell only; the window of rows follows
+// the record all the same (followRecord()), and the indicator column repaints its mark itself.
+void DbGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(hasFocus() ? current : QModelIndex(), previous);
 }
 
 void DbGrid::focusInEvent(QFocusEvent *event)
@@ -684,24 +427,23 @@ void DbGrid::focusInEvent(QFocusEvent *event)
 
 void DbGrid::announceCurrentCell()
 {
-    if (!hasFocus() || !QAccessible::isActive() || !currentIndex().isValid())
-        return;
-    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
-    if (!table || !table->tableInterface())
+    QAccessibleInterface *table = hasFocus() && QAccessible::isActive() ? QAccessible::queryAccessibleInterface(this) : nullptr;
+    QAccessibleInterface *cell = table && table->tableInterface() && currentIndex().isValid()
+                                     ? table->tableInterface()->cellAt(currentIndex().row(), currentIndex().column())
+                                     : nullptr;
+    if (!cell)
         return;
     QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(table->indexOfChild(table->tableInterface()->cellAt(currentIndex().row(), 0)));
+    focus.setChild(table->indexOfChild(cell));
     QAccessible::updateAccessibility(&focus);
 }
 
-// ---- painting ------------------------------------------------------------------------------
-
-// Only whole rows: the space below them, too low for a row, stays as plain as the space beside.
+// Only whole lines: the space below them, too low for a line, stays as plain as the space beside.
 // The cells paint themselves with their grid lines; the ground around them is painted here.
 void DbGrid::paintEvent(QPaintEvent *event)
 {
-    const bool column = m_column >= 0;
-    const QRect cells(column ? columnViewportPosition(m_column) : 0, 0, fieldColumnWidth() + DbGridLines::Width,
+    const bool column = m_columns->columnCount() > 0;
+    const QRect cells(column ? columnViewportPosition(0) : 0, 0, fieldColumnWidth() + DbGridLines::Width,
                       drawnLineCount() * linePitch());
     {
         QPainter painter(viewport());
@@ -709,7 +451,7 @@ void DbGrid::paintEvent(QPaintEvent *event)
         for (const QRect &rect : ground)
             painter.fillRect(rect, palette().color(QPalette::Base));
         // A result without records still shows one blank row under the column, with its grid lines.
-        if (column && !hasRecords()) {
+        if (column && m_columns->rowCount() == 0) {
             const QColor line = DbGridLines::color(this);
             constexpr int lines = DbGridLines::Width;
             painter.fillRect(cells.adjusted(0, 0, -lines, -lines), palette().color(QPalette::Base));
@@ -718,7 +460,7 @@ void DbGrid::paintEvent(QPaintEvent *event)
         }
     }
     const QRegion rows = event->region().intersected(cells);
-    if (column && hasRecords() && !rows.isEmpty()) {
+    if (column && m_columns->rowCount() > 0 && !rows.isEmpty()) {
         QPaintEvent clipped(rows);
         QTableView::paintEvent(&clipped);
     }

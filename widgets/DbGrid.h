@@ -1,21 +1,22 @@
 #pragma once
 
 #include "DbGridLines.h"
+#include "FieldColumnProxy.h"
 #include "RecordCursor.h"
 
-#include <QAccessible>
 #include <QPointer>
 #include <QTableView>
 
 class DbGridHeader;
+class QScrollBar;
 
-// A read-only data grid: a table view of one field of a record model, with the indicator column
-// as its vertical header and the field's title as its one column header (the model's other
-// columns are hidden). The view's current index is the current record, which a record cursor over
-// the view's own selection model keeps; the grid moves it through the cursor. Its rows are always
-// a window of consecutive records around the current record, which it moves on keys, clicks, the
-// wheel and its vertical scroll bar, whose value is the current record's number rather than the
-// scrolled window.
+// A read-only data grid: a table view of one field of a record model, shown through a one-column
+// proxy, with the indicator column as its vertical header and the field's title as its column
+// header. The view's current index is the current record, which a record cursor over the view's
+// own selection model keeps; keys, presses on the indicator column, the wheel and the record bar
+// move it through the cursor, and the view scrolls itself, one whole row at a time, to keep the
+// current record in its window of rows. The record bar beside the rows is a scroll bar whose value
+// is the current record's number rather than the scrolled window.
 class DbGrid : public QTableView
 {
     Q_OBJECT
@@ -28,21 +29,25 @@ public:
 
     explicit DbGrid(QWidget *parent = nullptr);
 
-    // The records to show: a table model whose columns name their fields (FieldNameRole).
-    void setModel(QAbstractItemModel *records) override;
-    // The current record: a cursor over this view's selection model, made after setModel().
+    // The records to show: a table model whose columns name their fields (FieldNameRole). The
+    // view's own model is the proxy that picks the field's column from it.
+    void setRecordModel(QAbstractItemModel *records) { m_columns->setSourceModel(records); }
+    // The current record: a cursor over this view's selection model.
     void setRecordCursor(RecordCursor *cursor);
     RecordCursor *recordCursor() const { return m_cursor; }
 
-    // Without a field name, or with one that is no column of the model, the grid shows no column.
-    QString fieldName() const { return m_fieldName; }
-    void setFieldName(const QString &name);
-    int fieldColumn() const { return m_column; }   // the model's column shown, -1 for none
-    QString titleText() const { return m_titleText; }   // the column's title in the model
+    // Without a field name, or with one that is no column of the records, the column stays empty.
+    QString fieldName() const { return m_columns->fieldName(); }
+    void setFieldName(const QString &name) { m_columns->setFieldName(name); }
+    QString titleText() const { return m_titleText; }
     void setTitleText(const QString &text);
 
     int fieldColumnWidth() const;   // the field's cell, without its grid line
     void setFieldColumnWidth(int width);
+
+    // The bar that shows and moves the current record: range 1 .. record count, a page of the
+    // visible lines, the current record's number as its value.
+    QScrollBar *recordScrollBar() const { return m_recordBar; }
 
     // The window of records on screen. A record is the model's row (0-based); a line is a place
     // on screen, counted from the top line (0).
@@ -50,84 +55,57 @@ public:
     int drawnLineCount() const;     // data lines drawn: records in the window, never fewer than one
     int topRow() const;             // the record in the top line; -1 when there is none
     int currentLine() const;        // line of the current record; -1 while the result is closed
-    // A line is its cell and the grid line below it: lines are this far apart (as Qt's
-    // rowHeight(row) says too). The title row likewise.
+    // A line is its cell and the grid line below it; the title row likewise.
     int linePitch() const { return m_cellHeight + DbGridLines::Width; }
     int titleRowHeight() const { return m_titleCellHeight + DbGridLines::Width; }
 
-    // The window of rows follows the current record alone; nothing else scrolls it.
-    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
-    // Only the window's whole rows are on screen, for the mouse and for assistive tools alike.
-    QRect visualRect(const QModelIndex &index) const override;
-    QModelIndex indexAt(const QPoint &pos) const override;
-
-    // What a double click on the model's given row does: its record becomes current and
+    // What a double click on the given row does: its record becomes current and
     // doubleClickedAnywhere() is emitted. Assistive tools reach it through a cell's press action.
     void activateRow(int row);
+
+    QModelIndex indexAt(const QPoint &pos) const override;
 
 signals:
     // A double click of the left button anywhere in the grid but its scroll bars, rows or not.
     void doubleClickedAnywhere();
 
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void updateGeometries() override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Every way of moving the current record: keys, the wheel, presses and the record bar's commands.
+    enum class Move { Pass, Stay, First, Last, Down, Up, PageDown, PageUp, TopLine, BottomLine, AboveTopLine, BelowBottomLine };
+    static Move moveForKey(const QKeyEvent *event);
+    static Move moveForBarAction(int action);
+    void move(Move step);
+    void moveBy(int distance);
+    void moveToRow(int row);
+    void turnWheel(const QWheelEvent *event);
+
     void createHeaders(const QFont &titleFont);
-    void createScrollBars();
-
-    int accessibleChildOf(const QModelIndex &index);
-    void notifyAccessibility(QAccessible::Event type, const QModelIndex &index);
-    void modelWasReset();
+    void createRecordBar();
+    void followRecord();
+    void fitLastRow();
     void announceCurrentCell();
-    void currentRecordChanged();
 
-    bool hasRecords() const;
     int recordCount() const;
     int currentRecord() const;   // the cursor's row, -1 when there is none
 
-    // A move whose fetch fails leaves the grid as it was; the cursor tells why.
-    void moveBy(int distance);
-    void moveFirst();
-    void moveLast();
-    void moveToRow(int row);
-    void pressLine(int line);
-    void scrollBarAction(int action);
-    void scrollBarReleased();
-    void scrollBarValueChanged(int value);
-
-    void keepCurrentVisible();
-    void showWindow();
-    void fetchWindow();
-    void refresh();
-    void updateScrollBar();
-    void applyColumns();
-    void applyTitle();
-
-    QPointer<RecordCursor> m_cursor;
-    QString m_fieldName;
-    int m_column = -1;
+    FieldColumnProxy *m_columns;
+    QScrollBar *m_recordBar = nullptr;
     DbGridHeader *m_titleHeader = nullptr;
     DbGridHeader *m_indicatorHeader = nullptr;
     QWidget *m_corner = nullptr;
+    QPointer<RecordCursor> m_cursor;
     QString m_titleText;
     int m_cellHeight = 17;        // a data cell, without the line below it
     int m_titleCellHeight = 17;   // the title cell, likewise
-    int m_topRow = 0;             // the record in the top line
     int m_wheelDelta = 0;
-    bool m_titleSet = false;
-    bool m_settingScrollBar = false;
 };

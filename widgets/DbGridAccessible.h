@@ -6,9 +6,10 @@
 class DbGrid;
 
 // The grid as a table for assistive tools: the corner, the column's title and, for every record,
-// its indicator cell and its data cell, in the order Qt's own table gives them (Qt's item views
-// number their notices by it). Unlike Qt's table, each data cell offers a press action that does
-// what a double click on its row does: a screen reader's user can open a poem without a mouse.
+// its indicator cell and its data cell, numbered as Qt's item views number the cells of their
+// notices. Qt's own table is not public to extend; this one is, for what it lacks: each data cell
+// offers a press action that does what a double click on its row does, so that a screen reader's
+// user can open a poem without a mouse, and a cell's place on screen is its line's.
 class DbGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface
 {
 public:
@@ -29,25 +30,22 @@ public:
     QAccessibleInterface *summary() const override { return nullptr; }
     QAccessibleInterface *cellAt(int row, int column) const override;
     int columnCount() const override;
-    int columnOf(const QModelIndex &index) const;
     int rowCount() const override;
     QString columnDescription(int column) const override;
     QString rowDescription(int row) const override;
-    int selectedCellCount() const override;
-    int selectedColumnCount() const override;
-    int selectedRowCount() const override;
+    int selectedCellCount() const override { return int(selectedCells().size()); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return int(selectedRows().size()); }
     QList<QAccessibleInterface *> selectedCells() const override;
-    QList<int> selectedColumns() const override;
+    QList<int> selectedColumns() const override { return {}; }
     QList<int> selectedRows() const override;
-    bool isColumnSelected(int column) const override;
-    bool isRowSelected(int row) const override;
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int row) const override { return selectedRows().contains(row); }
     bool selectRow(int row) override;
-    bool selectColumn(int column) override;
-    bool unselectRow(int row) override;
-    bool unselectColumn(int column) override;
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
     void modelChange(QAccessibleTableModelChangeEvent *event) override;
-
-    int indexOfCell(int row, int column) const;   // a data cell's place among the children
 
 private:
     DbGrid *grid() const;

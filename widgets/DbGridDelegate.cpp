@@ -6,21 +6,24 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 const QColor DataTextColor(0, 0, 255);
 } // namespace
 
-DbGridDelegate::DbGridDelegate(const QFont &font, int baseline, QObject *parent)
-    : QAbstractItemDelegate(parent), m_font(font), m_baseline(baseline)
+DbGridDelegate::DbGridDelegate(const QFont &font, int baseline, int pitch, QObject *parent)
+    : QAbstractItemDelegate(parent), m_font(font), m_baseline(baseline), m_pitch(pitch)
 {
 }
 
-// option.rect is the whole section: the cell, and the grid lines right of it and below it.
+// option.rect is the whole section: the cell, and the grid lines right of it and below it. The
+// last row's section may reach further down, where nothing is drawn.
 void DbGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     // The view marks the current cell as focused only while it has the focus itself.
     const bool highlighted = option.state & QStyle::State_HasFocus;
-    const QRect section = option.rect;
+    const QRect section(option.rect.topLeft(), QSize(option.rect.width(), std::min(option.rect.height(), m_pitch)));
     constexpr int lines = DbGridLines::Width;
     const QRect cell = section.adjusted(0, 0, -lines, -lines);
     const QColor line = DbGridLines::color(option.widget);

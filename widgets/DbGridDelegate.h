@@ -11,8 +11,9 @@ class DbGridDelegate : public QAbstractItemDelegate
 {
     Q_OBJECT
 public:
-    // baseline: how far below a cell's top edge the text's baseline sits.
-    DbGridDelegate(const QFont &font, int baseline, QObject *parent = nullptr);
+    // baseline: how far below a cell's top edge the text's baseline sits; pitch: a row's height
+    // with its line.
+    DbGridDelegate(const QFont &font, int baseline, int pitch, QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -20,4 +21,5 @@ public:
 private:
     QFont m_font;
     int m_baseline;
+    int m_pitch;
 };

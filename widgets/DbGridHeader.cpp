@@ -34,19 +34,6 @@ void DbGridHeader::setTextStyle(const QFont &font, int baseline)
     viewport()->update();
 }
 
-void DbGridHeader::setMarkedSection(int section)
-{
-    if (section == m_markedSection)
-        return;
-    // Only the row left and the row reached are drawn again.
-    const int old = m_markedSection;
-    m_markedSection = section;
-    if (old >= 0)
-        updateSection(old);
-    if (section >= 0)
-        updateSection(section);
-}
-
 void DbGridHeader::setBlankRowMarked(bool marked)
 {
     if (marked == m_blankRowMarked)
@@ -79,14 +66,6 @@ void DbGridHeader::mousePressEvent(QMouseEvent *event)
         updateSection(section);
 }
 
-void DbGridHeader::currentChanged(const QModelIndex &, const QModelIndex &)
-{
-}
-
-void DbGridHeader::selectionChanged(const QItemSelection &, const QItemSelection &)
-{
-}
-
 // Whole cells only: beyond them, as beside and below the rows, lies the grid's plain ground. A
 // model without rows still has one blank indicator cell.
 void DbGridHeader::paintEvent(QPaintEvent *event)
@@ -117,18 +96,20 @@ void DbGridHeader::paintEvent(QPaintEvent *event)
     }
 }
 
-void DbGridHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+void DbGridHeader::paintSection(QPainter *painter, const QRect &section, int logicalIndex) const
 {
     if (orientation() == Qt::Vertical) {
-        paintCell(*painter, rect, false, false);
-        if (logicalIndex == m_markedSection)
-            paintMark(*painter, rect.adjusted(0, 0, -DbGridLines::Width, -DbGridLines::Width));
+        // The last row's section may reach below its line, which is all the cell there is.
+        const QRect line(section.topLeft(), QSize(section.width(), std::min(section.height(), defaultSectionSize())));
+        paintCell(*painter, line, false, false);
+        if (selectionModel() && logicalIndex == selectionModel()->currentIndex().row())
+            paintMark(*painter, line.adjusted(0, 0, -DbGridLines::Width, -DbGridLines::Width));
         return;
     }
     const bool hot = isSectionHot(logicalIndex);
     const bool pressed = isSectionPressed(logicalIndex);
-    paintCell(*painter, rect, hot, pressed);
-    const QRect cell = rect.adjusted(0, 0, -DbGridLines::Width, -DbGridLines::Width);
+    paintCell(*painter, section, hot, pressed);
+    const QRect cell = section.adjusted(0, 0, -DbGridLines::Width, -DbGridLines::Width);
     const int shift = pressed ? 1 : 0;
     painter->save();
     painter->setClipRect(cell, Qt::IntersectClip);

@@ -8,7 +8,7 @@ class QPainter;
 // The data grid's title row (horizontal) and indicator column (vertical), drawn as the target's
 // grid draws them: themed header cells separated by the grid's lines, the title in its own font
 // on the Windows text metrics, a hot and a pressed look for the title even where the style draws
-// neither, and the indicator's mark on the current record's row. A model without rows still gets
+// neither, and the indicator's mark on the current index's row. A model without rows still gets
 // one blank indicator cell, marked while the result is open.
 class DbGridHeader : public QHeaderView
 {
@@ -19,9 +19,8 @@ public:
     // Title row: its font, and how far below a cell's top edge the text's baseline sits.
     void setTextStyle(const QFont &font, int baseline);
 
-    // Indicator column: the section (a record's 0-based index) that carries the mark (-1: none),
-    // and the mark of the blank row.
-    void setMarkedSection(int section);
+    // Indicator column: the current index's row carries the mark; so does the blank row of a
+    // model without rows, while marked.
     void setBlankRowMarked(bool marked);
 
     // The empty cell where the title row meets the indicator column, which the grid's corner
@@ -32,11 +31,8 @@ public:
     QSize sizeHint() const override { return minimumSize(); }
 
 protected:
-    // The cells show no selection and no current item of their own: the grid repaints the mark.
-    void currentChanged(const QModelIndex &current, const QModelIndex &old) override;
-    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     void paintEvent(QPaintEvent *event) override;
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void paintSection(QPainter *painter, const QRect &section, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
@@ -49,6 +45,5 @@ private:
 
     QFont m_font;
     int m_baseline = 13;
-    int m_markedSection = -1;
     bool m_blankRowMarked = false;
 };

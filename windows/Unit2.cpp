@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
+#include <QAbstractProxyModel>
 #include <QAccessible>
 #include <QDataWidgetMapper>
 #include <QItemSelectionModel>
@@ -67,10 +68,14 @@ void TForm2::bindRecord(RecordCursor *cursor)
     BindSourceDB1->addMapping(ui->Memo1, PoemTableModel::Text);   // its user property, the plain text
     for (QWidget *field : {static_cast<QWidget *>(ui->Label1), static_cast<QWidget *>(ui->Memo1)})
         field->removeEventFilter(BindSourceDB1->itemDelegate());
-    connect(cursor->selectionModel(), &QItemSelectionModel::currentRowChanged, BindSourceDB1,
-            &QDataWidgetMapper::setCurrentModelIndex);
+    // The selection may be a view's, over a proxy of the poem model: its rows lead to the mapper's.
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(cursor->selectionModel()->model());
+    const auto showRecord = [this, proxy](const QModelIndex &current) {
+        BindSourceDB1->setCurrentModelIndex(proxy ? proxy->mapToSource(current) : current);
+    };
+    connect(cursor->selectionModel(), &QItemSelectionModel::currentRowChanged, BindSourceDB1, showRecord);
     connect(cursor, &RecordCursor::changed, this, &TForm2::followRecord);
-    BindSourceDB1->setCurrentModelIndex(cursor->selectionModel()->currentIndex());
+    showRecord(cursor->selectionModel()->currentIndex());
     followRecord();
     ui->DBNavigator1->setRecordCursor(cursor);
 }

@@ -134,6 +134,8 @@ private slots:
     void navigatorButtonsShowWithTheirWindow();
     void aStepInTheOpenWindowIsAnnounced();
     void gridCellsOnScreenHaveTheirPlace();
+    void gridCellPlacesTileTheRows_data();
+    void gridCellPlacesTileTheRows();
     void statusBarPanels();
     void pagesComeToScreenReadersAfreshWhenShown_data();
     void pagesComeToScreenReadersAfreshWhenShown();
@@ -812,7 +814,10 @@ void tst_Accessibility::gridCellsOnScreenHaveTheirPlace()
     QCOMPARE(t->rowCount(), 89);
     // The grid's cells are in the coordinates of its client area, title row included.
     const auto toScreen = [&](const QPoint &client) { return grid()->mapToGlobal(GridGeometry::clientRect(grid()).topLeft() + client); };
-    const auto onScreen = [&](int row) { return QRect(toScreen(GridGeometry::cellRect(grid(), row).topLeft()), GridGeometry::cellRect(grid(), row).size()); };
+    // A cell's place takes in its grid lines right of it and below it: the places tile the rows.
+    const auto onScreen = [&](int row) {
+        return QRect(toScreen(GridGeometry::cellRect(grid(), row).topLeft()), GridGeometry::cellRect(grid(), row).size() + QSize(1, 1));
+    };
     // What the desktop's bridge reports as showing.
     const auto showing = [](QAccessibleInterface *cell) { return !cell->state().invisible && !cell->state().offscreen; };
     QCOMPARE(t->cellAt(0, 0)->rect(), onScreen(0));
@@ -834,6 +839,43 @@ void tst_Accessibility::gridCellsOnScreenHaveTheirPlace()
     query->setRecNo(60);
     QVERIFY(!showing(t->cellAt(0, 0)));
     QCOMPARE(t->cellAt(59, 0)->rect(), onScreen(grid()->currentLine()));
+}
+
+void tst_Accessibility::gridCellPlacesTileTheRows_data()
+{
+    QTest::addColumn<int>("recNo");   // the current record; the window of rows follows it
+    QTest::newRow("the first rows") << 1;
+    QTest::newRow("scrolled to a later record") << 60;
+    QTest::newRow("scrolled to the last record") << 89;
+}
+
+// Orca clicks the middle of a cell's place and takes a pointer that does not move for a click
+// that failed ("Could not find current location."). The places of the rows on screen follow one
+// another without a gap, each the cell with its grid lines, their middles on whole pixels.
+void tst_Accessibility::gridCellPlacesTileTheRows()
+{
+    QFETCH(int, recNo);
+    const auto query = currentRecordOf(*m_form);
+    m_form->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
+    query->setRecNo(recNo);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(grid());
+    QAccessibleTableInterface *t = table();
+    const int top = grid()->topRow();
+    QRect above;
+    for (int line = 0; line < grid()->visibleLineCount(); ++line) {
+        QAccessibleInterface *cell = t->cellAt(top + line, 0);
+        const QRect place = cell->rect();
+        QCOMPARE(place.size(), QSize(626, 18));
+        if (line > 0)
+            QCOMPARE(place.topLeft(), QPoint(above.left(), above.bottom() + 1));
+        const QPoint middle = place.topLeft() + QPoint(place.width() / 2, place.height() / 2);
+        QCOMPARE(iface->childAt(middle.x(), middle.y()), cell);
+        above = place;
+    }
+    // The current record is on one of those lines; the record below the window has no place.
+    QVERIFY(query->recNo() - 1 >= top && query->recNo() - 1 < top + grid()->visibleLineCount());
+    if (top + grid()->visibleLineCount() < t->rowCount())
+        QVERIFY(t->cellAt(top + grid()->visibleLineCount(), 0)->rect().isEmpty());
 }
 
 void tst_Accessibility::statusBarPanels()

@@ -21,7 +21,7 @@ inline QRect clientRect(const DbGrid *grid)
 // The column's cell in a data line (0 at the top), or its title cell.
 inline QRect cellRect(const DbGrid *grid, int line)
 {
-    const int left = grid->verticalHeader()->width() + grid->columnViewportPosition(grid->fieldColumn());
+    const int left = grid->verticalHeader()->width() + grid->columnViewportPosition(0);
     const int width = grid->fieldColumnWidth();
     if (line == TitleRow)
         return QRect(left, 0, width, grid->horizontalHeader()->height() - 1);

@@ -65,6 +65,8 @@ private slots:
     void currentCellHighlightedOnlyWithFocus();
     void columnResizeSurvivesReopen();
     void wideColumnScrollsSideways();
+    void sidewaysScrollSurvivesMoves_data();
+    void sidewaysScrollSurvivesMoves();
     void followsMovesWhileDisabled();
     void currentIndexIsTheCurrentRecord_data();
     void currentIndexIsTheCurrentRecord();
@@ -149,7 +151,7 @@ void tst_DbGrid::init()
     m_grid->setTitleText(QStringLiteral("Cím"));
     m_grid->setToolTip(QStringLiteral("Dupla klikk: megtekintés."));
     m_grid->setStatusTip(QStringLiteral("Dupla klikk: aktuális tétel megtekintése."));
-    m_grid->setModel(&m_records->model);
+    m_grid->setRecordModel(&m_records->model);
     m_cursor = std::make_unique<RecordCursor>(&m_records->model, m_grid->selectionModel());
     m_grid->setRecordCursor(m_cursor.get());
     connect(m_cursor.get(), &RecordCursor::errorOccurred, this, [this](const QString &message) { m_reports << message; });
@@ -372,7 +374,7 @@ void tst_DbGrid::fieldBinding()
     QImage image = grabClientArea();
     QCOMPARE(m_grid->drawnLineCount(), 24);
     QVERIFY(markIn(image, 0));
-    QVERIFY(m_grid->verticalScrollBar()->isVisible());
+    QVERIFY(m_grid->recordScrollBar()->isVisible());
     for (int row : {0, 23})
         QCOMPARE(blueIn(image, cellRect(row)), textShown);
 
@@ -464,7 +466,7 @@ void tst_DbGrid::states()
     // Nothing is drawn below the last row.
     QVERIFY(!blueIn(image, QRect(0, cellRect(drawnRowCount).top(), image.width(), image.height())));
 
-    QScrollBar *bar = m_grid->verticalScrollBar();
+    QScrollBar *bar = m_grid->recordScrollBar();
     QCOMPARE(bar->isVisible(), scrollBar);
     if (scrollBar) {
         QCOMPARE(bar->minimum(), 1);
@@ -484,7 +486,7 @@ void tst_DbGrid::reopenShowsFirstRecordOnTop()
     QCoreApplication::processEvents();
     QCOMPARE(topRecNo(), 0);
     QCOMPARE(m_grid->drawnLineCount(), 1);
-    QVERIFY(!m_grid->verticalScrollBar()->isVisible());
+    QVERIFY(!m_grid->recordScrollBar()->isVisible());
     QVERIFY(!markIn(grabClientArea(), 0));
 
     QVERIFY(m_query->open());
@@ -492,8 +494,8 @@ void tst_DbGrid::reopenShowsFirstRecordOnTop()
     QCOMPARE(currentRecNo(), 1);
     QCOMPARE(topRecNo(), 1);
     QCOMPARE(m_grid->currentLine(), 0);
-    QCOMPARE(m_grid->verticalScrollBar()->value(), 1);
-    QVERIFY(m_grid->verticalScrollBar()->isVisible());
+    QCOMPARE(m_grid->recordScrollBar()->value(), 1);
+    QVERIFY(m_grid->recordScrollBar()->isVisible());
 }
 
 void tst_DbGrid::keyboard_data()
@@ -568,7 +570,7 @@ void tst_DbGrid::keyboard()
     QCOMPARE(QApplication::focusWidget(), m_grid);
     QCOMPARE(doubleClicks.count(), 0);
     if (rows >= 2)
-        QCOMPARE(m_grid->verticalScrollBar()->value(), recNo);
+        QCOMPARE(m_grid->recordScrollBar()->value(), recNo);
 }
 
 // Through the window, as the keyboard delivers them: the focus stays while the record moves.
@@ -629,7 +631,7 @@ void tst_DbGrid::scrollBar()
 
     open(rows);
     setUp(setup);
-    QScrollBar *bar = m_grid->verticalScrollBar();
+    QScrollBar *bar = m_grid->recordScrollBar();
     const int position = action.section(QLatin1Char(' '), -1).toInt();
     if (action.startsWith(QLatin1String("release "))) {
         bar->setSliderDown(true);
@@ -660,7 +662,7 @@ void tst_DbGrid::scrollBar()
 void tst_DbGrid::thumbDragMovesOnlyOnRelease()
 {
     open(89);
-    QScrollBar *bar = m_grid->verticalScrollBar();
+    QScrollBar *bar = m_grid->recordScrollBar();
     QSignalSpy moves(m_cursor.get(), &RecordCursor::changed);
     bar->setSliderDown(true);
     bar->setSliderPosition(30);
@@ -677,7 +679,7 @@ void tst_DbGrid::thumbDragMovesOnlyOnRelease()
 void tst_DbGrid::scrollBarByMouse()
 {
     open(89);
-    QScrollBar *bar = m_grid->verticalScrollBar();
+    QScrollBar *bar = m_grid->recordScrollBar();
     const auto rectOf = [bar](QStyle::SubControl part) { return partOf(bar, part); };
 
     QTest::mouseClick(bar, Qt::LeftButton, {}, rectOf(QStyle::SC_ScrollBarAddLine).center());
@@ -757,7 +759,7 @@ void tst_DbGrid::scrollBarMouseButtons()
 
     open(89);
     setUp(QStringLiteral("=50"));
-    QScrollBar *bar = m_grid->verticalScrollBar();
+    QScrollBar *bar = m_grid->recordScrollBar();
     if (shiftClickJumps) {
         m_barStyle = std::make_unique<ShiftClickJumpsStyle>(bar->style()->name());
         bar->setStyle(m_barStyle.get());
@@ -812,7 +814,7 @@ void tst_DbGrid::horizontalScrollBarMovesOnlyTheView()
 
     QVERIFY(moves.isEmpty());
     QCOMPARE(currentRecNo(), 5);
-    QCOMPARE(m_grid->verticalScrollBar()->value(), 5);
+    QCOMPARE(m_grid->recordScrollBar()->value(), 5);
 }
 
 void tst_DbGrid::press_data()
@@ -1024,7 +1026,7 @@ void tst_DbGrid::doubleClickOnScrollBarIsNotDelivered()
 {
     open(89);
     QSignalSpy doubleClicks(m_grid, &DbGrid::doubleClickedAnywhere);
-    QScrollBar *bar = m_grid->verticalScrollBar();
+    QScrollBar *bar = m_grid->recordScrollBar();
     const QPoint middle = bar->rect().center();
     QTest::mouseDClick(bar, Qt::LeftButton, {}, middle);
     QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
@@ -1068,13 +1070,13 @@ void tst_DbGrid::wheel()
 
     open(89);
     setUp(setup);
-    QWidget *target = overScrollBar ? static_cast<QWidget *>(m_grid->verticalScrollBar()) : m_grid->viewport();
+    QWidget *target = overScrollBar ? static_cast<QWidget *>(m_grid->recordScrollBar()) : m_grid->viewport();
     for (int delta : deltas)
         sendWheel(target, delta);
     QCOMPARE(currentRecNo(), recNo);
     QCOMPARE(topRecNo(), top);
     QCOMPARE(m_cursor->bof(), bof);
-    QCOMPARE(m_grid->verticalScrollBar()->value(), recNo);
+    QCOMPARE(m_grid->recordScrollBar()->value(), recNo);
 }
 
 void tst_DbGrid::currentCellHighlightedOnlyWithFocus()
@@ -1183,6 +1185,48 @@ void tst_DbGrid::wideColumnScrollsSideways()
     QCOMPARE(m_grid->visibleLineCount(), (clientRect().height() - 18) / 18);
 }
 
+void tst_DbGrid::sidewaysScrollSurvivesMoves_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<int>("recNo");    // 0: the last record but a page of lines
+    QTest::addColumn<int>("line");     // the current record's line; -1: the bottom line
+
+    const auto keys = [](const char *text) { return QKeySequence(QString::fromLatin1(text)); };
+    QTest::newRow("Down inside the window") << "" << keys("Down") << "" << 2 << 1;
+    QTest::newRow("End scrolls the rows") << "" << keys("End") << "" << 89 << -1;
+    QTest::newRow("Page Up from the end") << "L" << keys("PgUp") << "" << 0 << 0;
+    QTest::newRow("a move made elsewhere") << "" << QKeySequence() << "=60" << 60 << -1;
+}
+
+// A column wider than the view is scrolled sideways to read a long title; moving the record, by a
+// key or from another view, scrolls the rows and leaves the view where it was sideways.
+void tst_DbGrid::sidewaysScrollSurvivesMoves()
+{
+    QFETCH(QString, setup);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, elsewhere);
+    QFETCH(int, recNo);
+    QFETCH(int, line);
+
+    open(89);
+    setUp(setup);
+    m_grid->setFieldColumnWidth(1400);
+    QScrollBar *horizontal = m_grid->horizontalScrollBar();
+    QTRY_VERIFY(horizontal->isVisible());
+    horizontal->setValue(300);
+    for (int i = 0; i < keys.count(); ++i)
+        QTest::keyClick(m_grid, keys[i].key(), keys[i].keyboardModifiers());
+    setUp(elsewhere);
+    // The bar takes room from the rows: fewer whole lines fit.
+    const int lines = m_grid->visibleLineCount();
+    QCOMPARE(currentRecNo(), recNo ? recNo : 89 - lines);
+    QCOMPARE(m_grid->currentLine(), line < 0 ? lines - 1 : line);
+    QCOMPARE(horizontal->value(), 300);
+    QCOMPARE(cellRect(0).left(), 12 - 300);
+}
+
 void tst_DbGrid::followsMovesWhileDisabled()
 {
     open(89);
@@ -1190,7 +1234,7 @@ void tst_DbGrid::followsMovesWhileDisabled()
     m_cursor->moveToRow(59);
     QCOMPARE(topRecNo(), 37);
     QCOMPARE(m_grid->currentLine(), 23);
-    QCOMPARE(m_grid->verticalScrollBar()->value(), 60);
+    QCOMPARE(m_grid->recordScrollBar()->value(), 60);
     m_cursor->moveBy(-30);
     QCOMPARE(topRecNo(), 30);
     QCOMPARE(m_grid->currentLine(), 0);
@@ -1200,7 +1244,7 @@ void tst_DbGrid::followsMovesWhileDisabled()
     QCOMPARE(m_grid->currentLine(), 23);
     m_cursor->first();
     QCOMPARE(topRecNo(), 1);
-    QCOMPARE(m_grid->verticalScrollBar()->value(), 1);
+    QCOMPARE(m_grid->recordScrollBar()->value(), 1);
 }
 
 // The view's current index and its one selected cell are the query's current record: moves of
@@ -1236,7 +1280,7 @@ void tst_DbGrid::currentIndexIsTheCurrentRecord()
     QCOMPARE(currentRecNo(), recNo);
     QCOMPARE(m_cursor->bof(), bof);
     QCOMPARE(topRecNo(), top);
-    QCOMPARE(m_grid->verticalScrollBar()->value(), recNo);
+    QCOMPARE(m_grid->recordScrollBar()->value(), recNo);
     QCOMPARE(m_grid->currentIndex().row(), recNo - 1);
     QCOMPARE(m_grid->selectionModel()->selectedIndexes(), QModelIndexList{m_grid->currentIndex()});
     QVERIFY(markIn(grabClientArea(), recNo - top));
