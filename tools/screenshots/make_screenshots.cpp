@@ -33,7 +33,7 @@ bool save(const QPixmap &picture, const QString &path)
 QPoint titleOf(DbGrid *grid)
 {
     const QHeaderView *header = grid->horizontalHeader();
-    const int column = grid->fieldColumn();
+    const int column = 0;   // the grid's one column, its field's
     const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
     return header->viewport()->mapTo(grid->window(), middle);
 }
