@@ -43,18 +43,12 @@ void DbGridHeader::setBlankRowMarked(bool marked)
         viewport()->update();
 }
 
-bool DbGridHeader::isSectionHot(int section) const
+// Qt's own view of the section: hot under the pointer, sunken while pressed.
+QStyle::State DbGridHeader::sectionState(int section) const
 {
     QStyleOptionHeader option;
     initStyleOptionForIndex(&option, section);
-    return option.state & QStyle::State_MouseOver;
-}
-
-bool DbGridHeader::isSectionPressed(int section) const
-{
-    QStyleOptionHeader option;
-    initStyleOptionForIndex(&option, section);
-    return option.state & QStyle::State_Sunken;
+    return option.state;
 }
 
 // Moving the title by the mouse starts without a repaint; the pressed look shows at once.
@@ -106,8 +100,9 @@ void DbGridHeader::paintSection(QPainter *painter, const QRect &section, int log
             paintMark(*painter, line.adjusted(0, 0, -DbGridLines::Width, -DbGridLines::Width));
         return;
     }
-    const bool hot = isSectionHot(logicalIndex);
-    const bool pressed = isSectionPressed(logicalIndex);
+    const QStyle::State state = sectionState(logicalIndex);
+    const bool hot = state & QStyle::State_MouseOver;
+    const bool pressed = state & QStyle::State_Sunken;
     paintCell(*painter, section, hot, pressed);
     const QRect cell = section.adjusted(0, 0, -DbGridLines::Width, -DbGridLines::Width);
     const int shift = pressed ? 1 : 0;

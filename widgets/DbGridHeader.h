@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QStyle>
 
 class QPainter;
 
@@ -36,8 +37,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
-    bool isSectionHot(int section) const;
-    bool isSectionPressed(int section) const;
+    QStyle::State sectionState(int section) const;
     void paintCell(QPainter &painter, const QRect &section, bool hot, bool pressed) const;
     void paintMark(QPainter &painter, const QRect &cell) const;
 

@@ -15,23 +15,19 @@ void FieldColumnProxy::setSourceModel(QAbstractItemModel *source)
     if (source) {
         // The source's rows are the proxy's rows; any change of its columns or of their order may
         // move the field, so it counts as a new table.
-        const auto begin = [this] { beginResetModel(); };
-        const auto end = [this] {
-            findColumn();
-            endResetModel();
+        const auto resetOn = [this, source](auto about, auto done) {
+            connect(source, about, this, [this] { beginResetModel(); });
+            connect(source, done, this, [this] {
+                findColumn();
+                endResetModel();
+            });
         };
-        connect(source, &QAbstractItemModel::modelAboutToBeReset, this, begin);
-        connect(source, &QAbstractItemModel::modelReset, this, end);
-        connect(source, &QAbstractItemModel::layoutAboutToBeChanged, this, begin);
-        connect(source, &QAbstractItemModel::layoutChanged, this, end);
-        connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this, begin);
-        connect(source, &QAbstractItemModel::rowsMoved, this, end);
-        connect(source, &QAbstractItemModel::columnsAboutToBeInserted, this, begin);
-        connect(source, &QAbstractItemModel::columnsInserted, this, end);
-        connect(source, &QAbstractItemModel::columnsAboutToBeRemoved, this, begin);
-        connect(source, &QAbstractItemModel::columnsRemoved, this, end);
-        connect(source, &QAbstractItemModel::columnsAboutToBeMoved, this, begin);
-        connect(source, &QAbstractItemModel::columnsMoved, this, end);
+        resetOn(&QAbstractItemModel::modelAboutToBeReset, &QAbstractItemModel::modelReset);
+        resetOn(&QAbstractItemModel::layoutAboutToBeChanged, &QAbstractItemModel::layoutChanged);
+        resetOn(&QAbstractItemModel::rowsAboutToBeMoved, &QAbstractItemModel::rowsMoved);
+        resetOn(&QAbstractItemModel::columnsAboutToBeInserted, &QAbstractItemModel::columnsInserted);
+        resetOn(&QAbstractItemModel::columnsAboutToBeRemoved, &QAbstractItemModel::columnsRemoved);
+        resetOn(&QAbstractItemModel::columnsAboutToBeMoved, &QAbstractItemModel::columnsMoved);
         connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
                 [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); });
         connect(source, &QAbstractItemModel::rowsInserted, this, &FieldColumnProxy::endInsertRows);
